@@ -1,1 +1,217 @@
+#include "platform/dialog.h"
 
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/application.h"
+#include "platform/host_widget.h"
+#include "platform/icon.h"
+#include "platform/scroll_bar_widget.h"
+#include "platform/system_menu.h"
+
+namespace platform {
+
+namespace {
+bool failNextCreate = false;
+}
+
+void Dialog::FailNextCreateForTesting() { failNextCreate = true; }
+
+Dialog::Dialog(const DialogTemplate& tmpl) : tmpl_(tmpl) {}
+
+Dialog::~Dialog() {
+  if (loop_) loop_->exit(-1);
+}
+
+Rect Dialog::DialogUnitsToPixels(int x, int y, int width, int height) const {
+  auto px = [](int v, int base, int div) { return (v * base + div / 2) / div; };
+  const int l = px(x, baseX_, 4);
+  const int t = px(y, baseY_, 8);
+  return Rect{l, t, l + px(width, baseX_, 4), t + px(height, baseY_, 8)};
+}
+
+bool Dialog::Build(Window* parent, Window* owner) {
+  if (Exists()) return false;
+  Qt::WindowFlags flags = Qt::Window;
+  if (tmpl_.frame == DialogFrame::BorderlessPopup) {
+    flags |= Qt::FramelessWindowHint;
+  } else {
+    flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+            Qt::MSWindowsFixedSizeDialogHint;
+  }
+  Window* anchor = parent ? parent : owner;
+  QWidget* parentWidget = anchor ? anchor->NativeWidget() : nullptr;
+  auto* host = new detail::HostWidget(this, parentWidget, flags);
+  AttachHost(host, parent);
+  host->setWindowTitle(QString::fromUtf8(tmpl_.caption.data(), static_cast<qsizetype>(tmpl_.caption.size())));
+  host->isCanvas = tmpl_.frame == DialogFrame::BorderlessPopup && tmpl_.controls.empty();
+  if (host->isCanvas) {
+    // The canvas covers every pixel itself.
+    host->setAttribute(Qt::WA_OpaquePaintEvent);
+    host->setAttribute(Qt::WA_NoSystemBackground);
+  }
+  if (!tmpl_.taskbarEntry) host->setWindowFlag(Qt::Tool, false);
+
+  // The dialog font: the desktop's font at the template's size. Dialog units follow its
+  // average character width and its height, as dialog layouts expect.
+  QFont font = QApplication::font();
+  if (tmpl_.fontPointSize > 0) font.setPointSize(tmpl_.fontPointSize);
+  host->setFont(font);
+  const QFontMetrics fm(font);
+  const int sample = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  baseX_ = (sample / 26 + 1) / 2;
+  baseY_ = fm.height();
+
+  for (const ControlTemplate& c : tmpl_.controls) {
+    const Rect r = DialogUnitsToPixels(c.x, c.y, c.width, c.height);
+    const QString text = QString::fromUtf8(c.text.data(), static_cast<qsizetype>(c.text.size()));
+    QWidget* w = nullptr;
+    switch (c.kind) {
+      case ControlKind::PushButton:
+      case ControlKind::DefPushButton: {
+        auto* b = new QPushButton(text, host);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::StrongFocus);
+        const int id = c.id;
+        QObject::connect(b, &QPushButton::clicked, host, [this, id] { Send(msg::Command, static_cast<WParam>(id), 0); });
+        if (c.kind == ControlKind::DefPushButton) {
+          b->setDefault(true);
+          host->defaultCommand = c.id;
+        }
+        w = b;
+        break;
+      }
+      case ControlKind::VScrollBar: {
+        auto* s = new detail::ScrollBarWidget(c.id, host);
+        s->setFocusPolicy(Qt::NoFocus);
+        s->setContextMenuPolicy(Qt::NoContextMenu);
+        w = s;
+        break;
+      }
+      case ControlKind::Label:
+      case ControlKind::RightLabel: {
+        auto* l = new QLabel(text, host);
+        l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(c.kind == ControlKind::Label);
+        l->setAlignment((c.kind == ControlKind::RightLabel ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+        w = l;
+        break;
+      }
+      case ControlKind::GroupBox: {
+        w = new QWidget(host);
+        break;
+      }
+      case ControlKind::Icon: {
+        auto* l = new QLabel(host);
+        if (Application* app = Application::Instance(); app && app->MainWindow()) {
+          const QIcon icon = app->MainWindow()->NativeWidget() ? app->MainWindow()->NativeWidget()->windowIcon() : QIcon();
+          l->setPixmap(icon.pixmap(Icon::StandardSize()));
+        } else if (anchor && anchor->NativeWidget()) {
+          l->setPixmap(anchor->NativeWidget()->windowIcon().pixmap(Icon::StandardSize()));
+        }
+        w = l;
+        break;
+      }
+    }
+    w->setGeometry(r.left, r.top, r.Width(), r.Height());
+    w->setVisible(c.visible);
+    if (c.id != -1) {
+      w->setObjectName(QString::number(c.id));
+      items_[c.id] = w;
+    }
+  }
+
+  const Rect size = DialogUnitsToPixels(tmpl_.x, tmpl_.y, tmpl_.width, tmpl_.height);
+  host->setFixedSize(size.Width(), size.Height());
+  host->move(size.left, size.top);
+  if (tmpl_.systemMenu && tmpl_.frame == DialogFrame::BorderlessPopup) {
+    EnableSystemMenu();
+  }
+  return true;
+}
+
+bool Dialog::OnInitDialog() {
+  DoDataExchange();
+  return true;
+}
+
+int Dialog::RunModal(Window* owner) {
+  if (!Build(nullptr, owner)) return -1;
+  if (owner && owner->NativeWidget()) NativeWidget()->setWindowModality(Qt::WindowModal);
+  OnInitDialog();
+  if (!Exists()) return -1;
+  NativeWidget()->show();
+  NativeWidget()->activateWindow();
+  QEventLoop loop;
+  loop_ = &loop;
+  result_ = -1;
+  const int code = loop.exec(QEventLoop::DialogExec);
+  loop_ = nullptr;
+  Destroy();
+  return code;
+}
+
+bool Dialog::Create(Window* parent) {
+  if (failNextCreate) {
+    failNextCreate = false;
+    return false;
+  }
+  if (!Build(parent, nullptr)) return false;
+  OnInitDialog();
+  if (tmpl_.visible && Exists()) NativeWidget()->show();
+  return Exists();
+}
+
+void Dialog::EndDialog(int result) {
+  result_ = result;
+  if (loop_) {
+    loop_->exit(result);
+  } else {
+    Show(Show::Hide);
+  }
+}
+
+void Dialog::OnOK() { EndDialog(cmd::Ok); }
+void Dialog::OnCancel() { EndDialog(cmd::Cancel); }
+
+LResult Dialog::DefaultHandling(MessageId id, WParam w, LParam l) {
+  if (id == msg::Command) {
+    if (w == cmd::Ok) {
+      OnOK();
+      return 0;
+    }
+    if (w == cmd::Cancel) {
+      OnCancel();
+      return 0;
+    }
+    return 0;
+  }
+  if (id == msg::Close) {
+    Send(msg::Command, cmd::Cancel, 0);
+    return 0;
+  }
+  return Window::DefaultHandling(id, w, l);
+}
+
+QWidget* Dialog::Item(int id) const {
+  auto it = items_.find(id);
+  return it == items_.end() ? nullptr : it->second.data();
+}
+
+Rect Dialog::ItemRect(int id) const {
+  QWidget* w = Item(id);
+  if (!w) return {};
+  const QRect g = w->geometry();
+  return Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+void Dialog::Bind(int id, ScrollBar& member) {
+  member.Attach(dynamic_cast<detail::ScrollBarWidget*>(Item(id)));
+}
+
+void Dialog::Bind(int id, Label& member) { member.Attach(qobject_cast<QLabel*>(Item(id))); }
+
+}  // namespace platform

@@ -1,1 +1,238 @@
+#include "platform/host_widget.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "platform/system_menu.h"
+#include "platform/wake.h"
+
+namespace platform::detail {
+
+namespace {
+WParam MouseFlags(const QMouseEvent* e) {
+  WParam f = 0;
+  if (e->buttons() & Qt::LeftButton) f |= 0x1;
+  if (e->buttons() & Qt::RightButton) f |= 0x2;
+  if (e->modifiers() & Qt::ShiftModifier) f |= 0x4;
+  if (e->modifiers() & Qt::ControlModifier) f |= 0x8;
+  return f;
+}
+LParam MousePoint(const QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  return PointParam(p.x(), p.y());
+}
+}  // namespace
+
+HostWidget::HostWidget(Window* owner, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), owner_(owner) {}
+
+HostWidget::~HostWidget() {
+  if (owner_) owner_->HostGone();
+}
+
+void HostWidget::SetTimer(std::uintptr_t id, unsigned ms) {
+  TimerEntry& t = timers_[id];
+  t.interval = ms < 10 ? 10 : ms;
+  t.timer.start(static_cast<int>(t.interval), Qt::PreciseTimer, this);  // restarts a running one
+}
+
+void HostWidget::KillTimer(std::uintptr_t id) {
+  auto it = timers_.find(id);
+  if (it != timers_.end()) {
+    it->second.timer.stop();
+    timers_.erase(it);
+  }
+}
+
+bool HostWidget::TimerRunning(std::uintptr_t id) const {
+  auto it = timers_.find(id);
+  return it != timers_.end() && it->second.timer.isActive();
+}
+
+unsigned HostWidget::TimerInterval(std::uintptr_t id) const {
+  auto it = timers_.find(id);
+  return it == timers_.end() ? 0 : it->second.interval;
+}
+
+bool HostWidget::event(QEvent* e) {
+  if (e->type() == kPostedMessage || e->type() == kRequestMessage) {
+    auto* m = static_cast<MessageEvent*>(e);
+    m->undelivered = nullptr;  // from here the handler owns what the message carries
+    if (e->type() == kRequestMessage && owner_) {
+      // Taken: the sender may make its next request.
+      owner_->request_->pending.store(false, std::memory_order_release);
+      WakeAll();
+    }
+    if (owner_) owner_->Dispatch(m->id, m->w, m->l);
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+QPainter* HostWidget::PaintPainter() {
+  if (!paintEvent_) return nullptr;
+  if (!painter_) {
+    painter_ = new QPainter(this);
+    painter_->setClipRegion(paintEvent_->region());
+  }
+  return painter_;
+}
+
+void HostWidget::paintEvent(QPaintEvent* e) {
+  if (presenting_ || !owner_) {
+    QPainter p(this);
+    DrawCanvas(p, e->rect());
+    return;
+  }
+  paintEvent_ = e;
+  owner_->Dispatch(msg::EraseBackground, 0, 0);
+  owner_->Dispatch(msg::Paint, 0, 0);
+  delete painter_;
+  painter_ = nullptr;
+  paintEvent_ = nullptr;
+}
+
+void HostWidget::DefaultPaint() {
+  if (!isCanvas) return;
+  if (QPainter* p = PaintPainter()) DrawCanvas(*p, paintEvent_->rect());
+}
+
+void HostWidget::DrawCanvas(QPainter& p, const QRect& logical) {
+  if (!isCanvas || !owner_) return;
+  const CanvasBuffer& c = owner_->canvas_;
+  if (!c.data || c.width <= 0 || c.height <= 0) {
+    p.fillRect(logical, Qt::black);
+    return;
+  }
+  QImage image(c.data, c.width, c.height, c.stride, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(c.scale);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  const double s = c.scale;
+  const QRectF source(logical.x() * s, logical.y() * s, logical.width() * s, logical.height() * s);
+  p.drawImage(QRectF(logical), image, source);
+}
+
+void HostWidget::PresentCanvas(const QRect& logical) {
+  presenting_ = true;
+  repaint(logical);
+  presenting_ = false;
+}
+
+void HostWidget::timerEvent(QTimerEvent* e) {
+  for (auto& [id, t] : timers_) {
+    if (t.timer.timerId() == e->timerId()) {
+      if (owner_) owner_->Dispatch(msg::Timer, id, 0);
+      return;
+    }
+  }
+  QWidget::timerEvent(e);
+}
+
+void HostWidget::BeginFollowMove() {
+  following_ = true;
+  followOffset_ = QCursor::pos() - frameGeometry().topLeft();
+  grabMouse();
+}
+
+void HostWidget::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && owner_) {
+    owner_->Dispatch(msg::LButtonDown, MouseFlags(e), MousePoint(e));
+    return;
+  }
+  QWidget::mousePressEvent(e);
+}
+
+void HostWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) {
+    if (following_) {
+      following_ = false;
+      releaseMouse();
+    }
+    if (owner_) owner_->Dispatch(msg::LButtonUp, MouseFlags(e), MousePoint(e));
+    return;
+  }
+  if (e->button() == Qt::RightButton && owner_) {
+    owner_->Dispatch(msg::RButtonUp, MouseFlags(e), MousePoint(e));
+    return;
+  }
+  QWidget::mouseReleaseEvent(e);
+}
+
+void HostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && owner_) {
+    owner_->Dispatch(msg::LButtonDblClk, MouseFlags(e), MousePoint(e));
+    return;
+  }
+  QWidget::mouseDoubleClickEvent(e);
+}
+
+void HostWidget::mouseMoveEvent(QMouseEvent* e) {
+  if (following_) {
+    if (!(e->buttons() & Qt::LeftButton)) {
+      following_ = false;
+      releaseMouse();
+      return;
+    }
+    move(e->globalPosition().toPoint() - followOffset_);
+    return;
+  }
+  QWidget::mouseMoveEvent(e);
+}
+
+void HostWidget::closeEvent(QCloseEvent* e) {
+  // The window's table decides; only Destroy really closes it.
+  e->ignore();
+  if (owner_) owner_->Dispatch(msg::Close, 0, 0);
+}
+
+void HostWidget::keyPressEvent(QKeyEvent* e) {
+  if (!owner_) return;
+  const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const int key = e->key();
+  if ((key == Qt::Key_Space && e->modifiers() == Qt::AltModifier) ||
+      (key == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) || key == Qt::Key_Menu) {
+    if (SystemMenu* menu = owner_->GetSystemMenu()) {
+      menu->Open();
+      return;
+    }
+  }
+  if (key == Qt::Key_Escape && plain) {
+    owner_->Dispatch(msg::Command, cmd::Cancel, 0);
+    return;
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
+    // The focused push button, else the default one, else OK.
+    if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget()); b && isAncestorOf(b)) {
+      b->click();
+      return;
+    }
+    owner_->Dispatch(msg::Command, defaultCommand ? static_cast<WParam>(defaultCommand) : cmd::Ok, 0);
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+void HostWidget::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (owner_) owner_->Dispatch(msg::ShowWindow, 1, 0);
+}
+
+void HostWidget::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  if (owner_) owner_->Dispatch(msg::SetFocus, 0, 0);
+}
+
+void HostWidget::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (owner_) owner_->Dispatch(msg::Size, 0, PointParam(width(), height()));
+}
+
+}  // namespace platform::detail

@@ -1,1 +1,295 @@
+#include "platform/window.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "platform/event.h"
+#include "platform/host_widget.h"
+#include "platform/icon.h"
+#include "platform/system_menu.h"
+#include "platform/wake.h"
+
+namespace platform {
+
+Window::Window() : request_(std::make_shared<detail::RequestSlot>()) {}
+
+Window::~Window() {
+  if (host_) {
+    host_->Disown();
+    delete host_;
+    host_ = nullptr;
+  }
+}
+
+void Window::AttachHost(detail::HostWidget* host, Window* parent) {
+  host_ = host;
+  parent_ = parent;
+  request_->host.store(host, std::memory_order_release);
+}
+
+void Window::HostGone() {
+  request_->host.store(nullptr, std::memory_order_release);
+  request_->pending.store(false, std::memory_order_release);
+  detail::WakeAll();
+  host_ = nullptr;
+}
+
+void Window::Destroy() {
+  if (!host_) return;
+  detail::HostWidget* h = host_;
+  h->Disown();
+  HostGone();
+  // Queued messages for it go with it; their disposers free what they carry.
+  delete h;
+}
+
+QWidget* Window::NativeWidget() const { return host_; }
+
+LResult Window::Dispatch(MessageId id, WParam w, LParam l) {
+  inProgress_.push_back({id, w, l});
+  LResult r = 0;
+  if (id == msg::Command) {
+    auto c = commands_.find(static_cast<int>(w));
+    if (c != commands_.end()) {
+      auto handler = c->second;  // the handler may change the table
+      handler();
+    } else if (auto h = handlers_.find(id); h != handlers_.end()) {
+      auto handler = h->second;
+      r = handler(w, l);
+    } else {
+      r = DefaultHandling(id, w, l);
+    }
+  } else if (auto h = handlers_.find(id); h != handlers_.end()) {
+    auto handler = h->second;
+    r = handler(w, l);
+  } else {
+    r = DefaultHandling(id, w, l);
+  }
+  inProgress_.pop_back();
+  return r;
+}
+
+LResult Window::Default() {
+  if (inProgress_.empty()) return 0;
+  const Current c = inProgress_.back();
+  return DefaultHandling(c.id, c.w, c.l);
+}
+
+LResult Window::DefaultHandling(MessageId id, WParam w, LParam) {
+  switch (id) {
+    case msg::Paint:
+      if (host_) host_->DefaultPaint();
+      return 0;
+    case msg::EraseBackground:
+      return 1;
+    case msg::SysCommand:
+      switch (w & 0xFFF0) {
+        case syscmd::Close:
+          Send(msg::Close);
+          break;
+        case syscmd::Minimize:
+          Show(Show::Minimized);
+          break;
+        case syscmd::Maximize:
+          Show(Show::Maximized);
+          break;
+        case syscmd::Restore:
+          Show(Show::Restore);
+          break;
+        case syscmd::Move:
+          BeginInteractiveMove();
+          break;
+        default:
+          break;
+      }
+      return 0;
+    case msg::Close:
+      Destroy();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+LResult Window::Send(MessageId id, WParam w, LParam l) {
+  if (!host_) return 0;
+  return Dispatch(id, w, l);
+}
+
+bool Window::Post(MessageId id, WParam w, LParam l, Disposer undelivered) {
+  if (!host_) {
+    if (undelivered) undelivered(w, l);
+    return false;
+  }
+  QCoreApplication::postEvent(host_, new detail::MessageEvent(detail::kPostedMessage, id, w, l, undelivered));
+  return true;
+}
+
+bool Window::Request(MessageId id, WParam w, LParam l) {
+  detail::RequestSlot& slot = *request_;
+  if (slot.pending.exchange(true, std::memory_order_acq_rel)) return false;
+  detail::HostWidget* h = slot.host.load(std::memory_order_acquire);
+  if (!h) {
+    slot.pending.store(false, std::memory_order_release);
+    return false;
+  }
+  QCoreApplication::postEvent(h, new detail::MessageEvent(detail::kRequestMessage, id, w, l, nullptr));
+  return true;
+}
+
+void Window::WaitWhileRequestPending(const Event& runWhile) {
+  std::shared_ptr<detail::RequestSlot> slot = request_;
+  std::unique_lock<std::mutex> lock(detail::WakeMutex());
+  detail::WakeCondition().wait(lock, [&] {
+    return !slot->pending.load(std::memory_order_acquire) || !runWhile.IsSet();
+  });
+}
+
+namespace {
+QRect ScreenArea(QWidget* w) {
+  QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry() : QRect(0, 0, 1920, 1080);
+}
+}  // namespace
+
+void Window::Show(platform::Show how) {
+  if (!host_) return;
+  switch (how) {
+    case Show::Hide:
+      host_->hide();
+      break;
+    case Show::Normal:
+      host_->show();
+      break;
+    case Show::Maximized: {
+      // Done by hand, so that it works with a frameless window and with no window manager.
+      if (!host_->property("kolmiraMaximized").toBool()) {
+        host_->setProperty("kolmiraNormalGeometry", host_->geometry());
+        host_->setProperty("kolmiraMaximized", true);
+      }
+      host_->setGeometry(ScreenArea(host_));
+      host_->showNormal();
+      break;
+    }
+    case Show::Restore:
+      if (host_->isMinimized()) {
+        host_->showNormal();
+      }
+      if (host_->property("kolmiraMaximized").toBool()) {
+        host_->setProperty("kolmiraMaximized", false);
+        host_->setGeometry(host_->property("kolmiraNormalGeometry").toRect());
+      }
+      host_->show();
+      break;
+    case Show::Minimized:
+      host_->showMinimized();
+      break;
+  }
+}
+
+bool Window::IsVisible() const { return host_ && host_->isVisible(); }
+bool Window::IsMinimized() const { return host_ && host_->isMinimized(); }
+bool Window::IsMaximized() const { return host_ && host_->property("kolmiraMaximized").toBool(); }
+
+Rect Window::ClientRect() const {
+  if (!host_) return {};
+  return Rect{0, 0, host_->width(), host_->height()};
+}
+
+Rect Window::ScreenRect() const {
+  if (!host_) return {};
+  const QRect g = host_->frameGeometry();
+  return Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+void Window::MoveTo(int x, int y) {
+  if (host_) host_->move(x, y);
+}
+
+double Window::DevicePixelRatio() const { return host_ ? host_->devicePixelRatioF() : 1.0; }
+
+void Window::Invalidate(const Rect& r, bool) {
+  if (host_) host_->update(QRect(r.left, r.top, r.Width(), r.Height()));
+}
+
+void Window::InvalidateAll() {
+  if (host_) host_->update();
+}
+
+void Window::SetTimer(std::uintptr_t id, unsigned ms) {
+  if (host_) host_->SetTimer(id, ms);
+}
+void Window::KillTimer(std::uintptr_t id) {
+  if (host_) host_->KillTimer(id);
+}
+bool Window::TimerRunning(std::uintptr_t id) const { return host_ && host_->TimerRunning(id); }
+unsigned Window::TimerInterval(std::uintptr_t id) const { return host_ ? host_->TimerInterval(id) : 0; }
+
+void Window::BeginInteractiveMove() {
+  if (!host_) return;
+  QWindow* handle = host_->windowHandle();
+  if (handle && handle->startSystemMove()) return;
+  host_->BeginFollowMove();
+}
+
+Point Window::CursorPos() {
+  const QPoint p = QCursor::pos();
+  return Point{p.x(), p.y()};
+}
+
+void Window::SetIcon(const Icon& icon) {
+  if (host_) host_->setWindowIcon(icon.qicon());
+}
+
+SystemMenu* Window::GetSystemMenu() { return systemMenu_.get(); }
+
+void Window::EnableSystemMenu() {
+  if (!systemMenu_) systemMenu_ = std::make_unique<SystemMenu>(*this);
+}
+
+CanvasBuffer& Window::Canvas(int pixelWidth, int pixelHeight) {
+  const double scale = DevicePixelRatio();
+  if (pixelWidth < 0) pixelWidth = 0;
+  if (pixelHeight < 0) pixelHeight = 0;
+  if (canvas_.width != pixelWidth || canvas_.height != pixelHeight || !canvas_.data) {
+    const std::size_t n = static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight);
+    canvasPixels_.assign(n == 0 ? 1 : n, 0xFF000000u);
+    canvasPixels_.shrink_to_fit();
+    canvas_.data = reinterpret_cast<std::uint8_t*>(canvasPixels_.data());
+    canvas_.width = pixelWidth;
+    canvas_.height = pixelHeight;
+    canvas_.stride = pixelWidth * 4;
+  }
+  canvas_.scale = scale;
+  return canvas_;
+}
+
+void Window::PresentCanvas(const Rect& d) {
+  if (!host_ || d.Width() <= 0 || d.Height() <= 0) return;
+  const double s = canvas_.scale > 0 ? canvas_.scale : 1.0;
+  const int l = static_cast<int>(std::floor(d.left / s));
+  const int t = static_cast<int>(std::floor(d.top / s));
+  const int r = static_cast<int>(std::ceil(d.right / s));
+  const int b = static_cast<int>(std::ceil(d.bottom / s));
+  host_->PresentCanvas(QRect(l, t, r - l, b - t));
+}
+
+void Window::WaitForNextRefresh() {
+  using clock = std::chrono::steady_clock;
+  static const clock::time_point epoch = clock::now();
+  double hz = 60.0;
+  if (host_ && host_->screen() && host_->screen()->refreshRate() >= 1.0) hz = host_->screen()->refreshRate();
+  const auto period = std::chrono::duration<double>(1.0 / hz);
+  const auto since = std::chrono::duration<double>(clock::now() - epoch);
+  const double ticks = std::floor(since / period) + 1.0;
+  const auto next = epoch + std::chrono::duration_cast<clock::duration>(period * ticks);
+  std::this_thread::sleep_until(next);
+}
+
+}  // namespace platform

@@ -119,6 +119,7 @@ class Window {
   LResult Default();
 
   void AttachHost(detail::HostWidget* host, Window* parent);
+  void EnableSystemMenu();
   detail::HostWidget* host() const { return host_; }
 
  private:

@@ -1,0 +1,233 @@
+#include "app/kolmira_dlg.h"
+
+#include <cmath>
+
+#include "app/about_dlg.h"
+#include "app/app_messages.h"
+#include "model/generator.h"
+#include "model/rect_store.h"
+#include "panel/control_dlg.h"
+#include "platform/message_box.h"
+#include "platform/paint_context.h"
+#include "platform/system_menu.h"
+#include "render/composition.h"
+#include "res/resources.h"
+
+namespace kolmira {
+
+using platform::LParam;
+using platform::LResult;
+using platform::WParam;
+
+CKolmiraDlg::CKolmiraDlg(std::unique_ptr<platform::RenderFactory> factory, RandomSource* random)
+    : platform::Dialog(res::MainTemplate()) {
+  maxRects = 500;
+  frameDelay = 0;
+  settings = ColourSettings{};
+  frameRunEvent = std::make_unique<platform::Event>();
+  generateEvent = std::make_unique<platform::Event>();
+  gridEvent = std::make_unique<platform::Event>();
+  appIcon = res::LoadAppIcon();
+  renderTarget.reset();
+  d2dFactory = factory ? std::move(factory) : platform::CreateCairoRenderFactory();
+  if (random) {
+    random_ = random;
+  } else {
+    ownRandom_ = std::make_unique<CRandomSource>();
+    random_ = ownRandom_.get();
+  }
+  generateEvent->Set();
+
+  On(platform::msg::SysCommand, &CKolmiraDlg::OnSysCommand);
+  On(platform::msg::Paint, &CKolmiraDlg::OnPaint);
+  On(platform::msg::QueryDragIcon, &CKolmiraDlg::OnQueryDragIcon);
+  OnCommand(platform::cmd::Ok, [this] { OnOK(); });
+  On(platform::msg::Close, &CKolmiraDlg::OnClose);
+  On(platform::msg::LButtonDblClk, &CKolmiraDlg::OnLButtonDblClk);
+  On(WM_APP_FRAME, &CKolmiraDlg::OnFrame);
+  On(WM_APP_CLEAR, &CKolmiraDlg::OnClearTarget);
+  On(WM_APP_DRAW_RECTS, &CKolmiraDlg::OnDrawRects);
+  On(WM_APP_TOGGLE_GRID, &CKolmiraDlg::OnToggleGrid);
+  On(WM_APP_DRAW_GRID, &CKolmiraDlg::OnDrawGrid);
+  On(WM_APP_RECT_COUNT, &CKolmiraDlg::OnRectCount);
+  On(WM_APP_SETTINGS, &CKolmiraDlg::OnSettings);
+  On(platform::msg::RButtonUp, &CKolmiraDlg::OnRButtonUp);
+  On(platform::msg::LButtonDown, &CKolmiraDlg::OnLButtonDown);
+}
+
+CKolmiraDlg::~CKolmiraDlg() { StopFrameClock(); }
+
+bool CKolmiraDlg::OnInitDialog() {
+  Dialog::OnInitDialog();
+
+  if (platform::SystemMenu* menu = GetSystemMenu()) {
+    const std::string_view about = res::LoadString(res::kAboutStringId);
+    if (!about.empty()) {
+      menu->AppendSeparator();
+      menu->AppendItem(ABOUT_COMMAND, std::string(about));
+    }
+  }
+  SetIcon(appIcon);
+  CRandomSource::SeedFromTime();
+  CreatePanel();
+  StartFrameClock();
+  return true;
+}
+
+void CKolmiraDlg::CreatePanel() {
+  controlDlg = std::make_unique<ControlDlg>();
+  if (!controlDlg->Create(this)) {
+    platform::MessageBox(this, "Error creating Dialog");
+  }
+  if (controlDlg->Exists()) {
+    // Beside the canvas, so that neither hides the other.
+    const platform::Rect r = ScreenRect();
+    controlDlg->MoveTo(r.right, r.top);
+    controlDlg->Show(platform::Show::Normal);
+  }
+}
+
+void CKolmiraDlg::StartFrameClock() {
+  frameRunEvent->Set();
+  frameThread = platform::Thread::StartLowestPriority([this] { return FrameThreadProc(this); });
+}
+
+void CKolmiraDlg::StopFrameClock() {
+  if (frameRunEvent) frameRunEvent->Reset();
+  if (frameThread) {
+    frameThread->Join();
+    frameThread.reset();
+  }
+}
+
+// ---- Frames
+
+LResult CKolmiraDlg::OnFrame(WParam, LParam) {
+  if (!frameRunEvent || !frameRunEvent->IsSet()) return 0;
+  if (!renderTarget) {
+    clientRect = ClientRect();
+    const double scale = DevicePixelRatio();
+    const int w = static_cast<int>(std::lround(clientRect.Width() * scale));
+    const int h = static_cast<int>(std::lround(clientRect.Height() * scale));
+    renderTarget = d2dFactory->CreateWindowTarget(*this, w, h);
+  }
+  if (renderTarget) {
+    renderTarget->BeginDraw();
+    Send(WM_APP_CLEAR);
+    if (gridEvent && gridEvent->IsSet()) Send(WM_APP_DRAW_GRID);
+    Send(WM_APP_DRAW_RECTS);
+    renderTarget->EndDraw();
+  }
+  renderTarget.reset();
+  return 0;
+}
+
+LResult CKolmiraDlg::OnClearTarget(WParam, LParam) {
+  if (renderTarget) renderTarget->Clear(platform::ColorF{0.0f, 0.0f, 0.0f, 1.0f});
+  return 0;
+}
+
+LResult CKolmiraDlg::OnDrawRects(WParam, LParam) {
+  RectStore& store = TheRectStore();
+  if (!renderTarget) return 0;
+  const platform::SizeF size = renderTarget->GetSize();
+  if (!(size.width > 0.0f && size.height > 0.0f)) return 0;
+  if (generateEvent && generateEvent->IsSet()) GenerateRect(SizeF{size.width, size.height});
+  render::PaintStore(*renderTarget, store, brush);
+  return 0;
+}
+
+void CKolmiraDlg::GenerateRect(SizeF canvas) {
+  const auto size = kolmira::GenerateRect(canvas, settings, maxRects, TheRectStore(), *random_);
+  if (size && generateEvent && generateEvent->IsSet()) Send(WM_APP_RECT_COUNT, static_cast<WParam>(*size), 0);
+}
+
+LResult CKolmiraDlg::OnToggleGrid(WParam, LParam) {
+  if (!gridEvent) return 0;
+  if (gridEvent->IsSet()) {
+    gridEvent->Reset();
+  } else {
+    gridEvent->Set();
+  }
+  return 0;
+}
+
+LResult CKolmiraDlg::OnDrawGrid(WParam, LParam) {
+  if (!renderTarget) return 0;
+  render::DrawGrid(*renderTarget, brush);
+  return 0;
+}
+
+LResult CKolmiraDlg::OnRectCount(WParam w, LParam) {
+  if (controlDlg && controlDlg->Exists()) controlDlg->ShowRectCount(static_cast<std::int32_t>(w & 0xFFFFFFFFu));
+  return 0;
+}
+
+LResult CKolmiraDlg::OnSettings(WParam w, LParam) {
+  auto* record = reinterpret_cast<ColourSettings*>(w);
+  if (record) {
+    settings = *record;
+    delete record;
+  }
+  return 0;
+}
+
+// ---- The window in the user's hands
+
+LResult CKolmiraDlg::OnSysCommand(WParam w, LParam) {
+  if ((w & 0xFFF0) == ABOUT_COMMAND) {
+    CAboutDlg about;
+    about.RunModal(this);
+    return 0;
+  }
+  return Default();
+}
+
+platform::Point CKolmiraDlg::IconPosition(int w, int h, int cx, int cy) {
+  return platform::Point{(w - cx + 1) / 2, (h - cy + 1) / 2};
+}
+
+LResult CKolmiraDlg::OnPaint(WParam, LParam) {
+  if (!IsMinimized()) return Default();
+  platform::PaintContext dc(*this);
+  dc.EraseBackground();
+  const int cx = platform::Icon::StandardSize();
+  const int cy = platform::Icon::StandardSize();
+  const platform::Rect client = ClientRect();
+  const platform::Point p = IconPosition(client.Width(), client.Height(), cx, cy);
+  dc.DrawIcon(appIcon, p.x, p.y);
+  return 0;
+}
+
+LResult CKolmiraDlg::OnQueryDragIcon(WParam, LParam) { return reinterpret_cast<LResult>(&appIcon); }
+
+LResult CKolmiraDlg::OnLButtonDown(WParam, LParam) {
+  BeginInteractiveMove();
+  return Default();
+}
+
+LResult CKolmiraDlg::OnRButtonUp(WParam, LParam) {
+  if (controlDlg && controlDlg->Exists()) {
+    controlDlg->Show(controlDlg->IsVisible() ? platform::Show::Hide : platform::Show::Normal);
+  }
+  return Default();
+}
+
+LResult CKolmiraDlg::OnLButtonDblClk(WParam w, LParam l) { return OnRButtonUp(w, l); }
+
+LResult CKolmiraDlg::OnClose(WParam, LParam) {
+  if (generateEvent) {
+    while (generateEvent->IsSet()) generateEvent->Reset();
+  }
+  StopFrameClock();
+  if (controlDlg) {
+    controlDlg->Destroy();
+    controlDlg.reset();
+  }
+  frameRunEvent.reset();
+  gridEvent.reset();
+  generateEvent.reset();
+  return Default();
+}
+
+}  // namespace kolmira

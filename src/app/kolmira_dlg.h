@@ -1,0 +1,89 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "model/colour_settings.h"
+#include "model/random_source.h"
+#include "model/rect_entry.h"
+#include "platform/dialog.h"
+#include "platform/event.h"
+#include "platform/icon.h"
+#include "platform/render_target.h"
+#include "platform/thread.h"
+
+namespace kolmira {
+
+class ControlDlg;
+
+// The main window: a borderless canvas run modally. Owns the panel, the events, the frame
+// thread and the render factory.
+class CKolmiraDlg : public platform::Dialog {
+ public:
+  using LResult = platform::LResult;
+
+  // The factory and the random source are the program's own unless a test hands in others.
+  explicit CKolmiraDlg(std::unique_ptr<platform::RenderFactory> factory = nullptr,
+                       RandomSource* random = nullptr);
+  ~CKolmiraDlg() override;
+
+  // Generation of one rectangle for the canvas, its insert and its report.
+  void GenerateRect(SizeF canvas);
+
+  // The frame clock.
+  void StartFrameClock();
+  void StopFrameClock();
+
+  LResult OnFrame(platform::WParam, platform::LParam);
+  LResult OnClearTarget(platform::WParam, platform::LParam);
+  LResult OnDrawRects(platform::WParam, platform::LParam);
+  LResult OnToggleGrid(platform::WParam, platform::LParam);
+  LResult OnDrawGrid(platform::WParam, platform::LParam);
+  LResult OnRectCount(platform::WParam, platform::LParam);
+  LResult OnSettings(platform::WParam, platform::LParam);
+  LResult OnSysCommand(platform::WParam, platform::LParam);
+  LResult OnPaint(platform::WParam, platform::LParam);
+  LResult OnQueryDragIcon(platform::WParam, platform::LParam);
+  LResult OnClose(platform::WParam, platform::LParam);
+  LResult OnLButtonDown(platform::WParam, platform::LParam);
+  LResult OnLButtonDblClk(platform::WParam, platform::LParam);
+  LResult OnRButtonUp(platform::WParam, platform::LParam);
+
+  // The standard OK action, as the panel's Exit calls it.
+  void OnOK() override { Dialog::OnOK(); }
+
+  // Where a minimised client of w x h draws an icon of cx x cy.
+  static platform::Point IconPosition(int w, int h, int cx, int cy);
+
+  platform::Icon appIcon;
+  std::unique_ptr<ControlDlg> controlDlg;
+  std::int32_t maxRects = 500;
+  std::atomic<std::int32_t> frameDelay{0};
+  platform::Rect clientRect;
+  std::unique_ptr<platform::RenderFactory> d2dFactory;
+  std::unique_ptr<platform::RenderTarget> renderTarget;
+  std::optional<platform::SolidBrush> brush;
+  ColourSettings settings;
+  std::unique_ptr<platform::Event> frameRunEvent;
+  std::unique_ptr<platform::Event> generateEvent;
+  std::unique_ptr<platform::Event> gridEvent;
+  std::unique_ptr<platform::Thread> frameThread;
+
+ protected:
+  bool OnInitDialog() override;
+  // Makes and shows the panel; a panel that cannot be made is reported and done without.
+  void CreatePanel();
+
+ private:
+  std::unique_ptr<RandomSource> ownRandom_;
+  RandomSource* random_;
+};
+
+static_assert(std::atomic<std::int32_t>::is_always_lock_free);
+
+// The frame thread: while frameRunEvent is set, one frame request, then frameDelay ms.
+unsigned FrameThreadProc(CKolmiraDlg* dlg);
+
+}  // namespace kolmira

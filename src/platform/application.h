@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+class Window;
+
+// The one application object. Make it as a global; RunApplication then prepares the desktop
+// and calls InitInstance, and the process ends when that returns.
+class Application {
+ public:
+  Application();
+  virtual ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  virtual bool InitInstance() = 0;
+
+  static Application* Instance();
+  // The executable's file name without its extension.
+  static std::string Name();
+
+  // Asks the session manager to restart the program with the session.
+  void RequestRestartWithSession();
+  // Names the root under which settings would live; nothing is read or written.
+  void SetOrganisation(const std::string& name);
+
+  void SetMainWindow(Window* window) { mainWindow_ = window; }
+  Window* MainWindow() const { return mainWindow_; }
+
+ private:
+  Window* mainWindow_ = nullptr;
+};
+
+int RunApplication(int argc, char** argv);
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <string>
+
+#include "platform/scroll_bar_widget.h"
+
+namespace platform {
+
+// A vertical scroll bar control. It never keeps a new position by itself: a drag reports each
+// step (scroll::ThumbTrack with the position under the pointer) to the dialog, and the thumb
+// stays only where SetPos puts it. Arrows, track, wheel and keys report their own codes and
+// move nothing.
+class ScrollBar {
+ public:
+  bool Bound() const { return !w_.isNull(); }
+  int Id() const;
+  void SetRange(int min, int max, bool redraw = true);
+  void GetRange(int& min, int& max) const;
+  // Keeps a position outside the range at its nearest end.
+  void SetPos(int pos, bool redraw = true);
+  int GetPos() const;
+
+  void Attach(detail::ScrollBarWidget* w) { w_ = w; }
+  detail::ScrollBarWidget* widget() const { return w_.data(); }
+
+ private:
+  QPointer<detail::ScrollBarWidget> w_;
+};
+
+class Label {
+ public:
+  bool Bound() const { return !w_.isNull(); }
+  void SetText(const std::string& text);
+  std::string Text() const;
+
+  void Attach(QLabel* w) { w_ = w; }
+  QLabel* widget() const { return w_.data(); }
+
+ private:
+  QPointer<QLabel> w_;
+};
+
+}  // namespace platform

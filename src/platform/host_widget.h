@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QBasicTimer>
+#include <QEvent>
+#include <QPoint>
+#include <QWidget>
+#include <atomic>
+#include <map>
+
+#include "platform/window.h"
+
+class QPainter;
+
+namespace platform::detail {
+
+// The desktop window behind a platform::Window: turns Qt's events into numbered messages.
+class HostWidget : public QWidget {
+ public:
+  HostWidget(Window* owner, QWidget* parent, Qt::WindowFlags flags);
+  ~HostWidget() override;
+
+  Window* owner() const { return owner_; }
+  void Disown() { owner_ = nullptr; }
+
+  void SetTimer(std::uintptr_t id, unsigned ms);
+  void KillTimer(std::uintptr_t id);
+  bool TimerRunning(std::uintptr_t id) const;
+  unsigned TimerInterval(std::uintptr_t id) const;
+
+  // Within a paint message: the painter of the paint in progress (made on first use).
+  QPainter* PaintPainter();
+  // The default painting: the canvas where the window has one, else nothing.
+  void DefaultPaint();
+  void PresentCanvas(const QRect& logical);
+
+  void BeginFollowMove();
+  bool Following() const { return following_; }
+
+  // The button that Enter presses when the focus is on no other push button (0: none).
+  int defaultCommand = 0;
+  bool isCanvas = false;
+
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  struct TimerEntry {
+    QBasicTimer timer;
+    unsigned interval = 0;
+  };
+  void DrawCanvas(QPainter& p, const QRect& logical);
+
+  Window* owner_;
+  std::map<std::uintptr_t, TimerEntry> timers_;
+  QPainter* painter_ = nullptr;
+  QPaintEvent* paintEvent_ = nullptr;
+  bool presenting_ = false;
+  bool following_ = false;
+  QPoint followOffset_;
+};
+
+// Custom events: a posted message, and a cross-thread request.
+constexpr QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::User + 1);
+constexpr QEvent::Type kRequestMessage = static_cast<QEvent::Type>(QEvent::User + 2);
+
+class MessageEvent : public QEvent {
+ public:
+  MessageEvent(QEvent::Type type, MessageId message, WParam wp, LParam lp, Window::Disposer disposer)
+      : QEvent(type), id(message), w(wp), l(lp), undelivered(disposer) {}
+  ~MessageEvent() override {
+    if (undelivered) undelivered(w, l);
+  }
+  MessageId id;
+  WParam w;
+  LParam l;
+  Window::Disposer undelivered;
+};
+
+struct RequestSlot {
+  std::atomic<bool> pending{false};
+  std::atomic<HostWidget*> host{nullptr};
+};
+
+}  // namespace platform::detail
