@@ -70,8 +70,13 @@ bool CKolmiraDlg::OnInitDialog() {
   SetIcon(appIcon);
   CRandomSource::SeedFromTime();
   CreatePanel();
-  StartFrameClock();
+  if (startClock_) StartFrameClock();
   return true;
+}
+
+bool CKolmiraDlg::CreateForTesting(bool startFrameClock) {
+  startClock_ = startFrameClock;
+  return Create(nullptr);
 }
 
 void CKolmiraDlg::CreatePanel() {

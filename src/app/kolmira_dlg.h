@@ -29,6 +29,10 @@ class CKolmiraDlg : public platform::Dialog {
                        RandomSource* random = nullptr);
   ~CKolmiraDlg() override;
 
+  // Makes the window and initialises it as a run would, without a modal loop and, unless
+  // asked, without the frame clock: widget tests drive frames by hand.
+  bool CreateForTesting(bool startFrameClock = false);
+
   // Generation of one rectangle for the canvas, its insert and its report.
   void GenerateRect(SizeF canvas);
 
@@ -77,6 +81,7 @@ class CKolmiraDlg : public platform::Dialog {
   void CreatePanel();
 
  private:
+  bool startClock_ = true;
   std::unique_ptr<RandomSource> ownRandom_;
   RandomSource* random_;
 };
