@@ -18,6 +18,14 @@ namespace {
 bool failNextCreate = false;
 }
 
+DialogBaseUnits DialogFontUnits(int pointSize) {
+  QFont font = QApplication::font();
+  if (pointSize > 0) font.setPointSize(pointSize);
+  const QFontMetrics fm(font);
+  const int sample = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return DialogBaseUnits{(sample / 26 + 1) / 2, fm.height()};
+}
+
 void Dialog::FailNextCreateForTesting() { failNextCreate = true; }
 
 Dialog::Dialog(const DialogTemplate& tmpl) : tmpl_(tmpl) {}
@@ -53,17 +61,15 @@ bool Dialog::Build(Window* parent, Window* owner) {
     host->setAttribute(Qt::WA_OpaquePaintEvent);
     host->setAttribute(Qt::WA_NoSystemBackground);
   }
-  if (!tmpl_.taskbarEntry) host->setWindowFlag(Qt::Tool, false);
 
   // The dialog font: the desktop's font at the template's size. Dialog units follow its
   // average character width and its height, as dialog layouts expect.
   QFont font = QApplication::font();
   if (tmpl_.fontPointSize > 0) font.setPointSize(tmpl_.fontPointSize);
   host->setFont(font);
-  const QFontMetrics fm(font);
-  const int sample = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  baseX_ = (sample / 26 + 1) / 2;
-  baseY_ = fm.height();
+  const DialogBaseUnits units = DialogFontUnits(tmpl_.fontPointSize);
+  baseX_ = units.x;
+  baseY_ = units.y;
 
   for (const ControlTemplate& c : tmpl_.controls) {
     const Rect r = DialogUnitsToPixels(c.x, c.y, c.width, c.height);

@@ -13,6 +13,14 @@ class QWidget;
 
 namespace platform {
 
+// The dialog font's average character width and height in pixels: a dialog unit is a quarter
+// of the one across and an eighth of the other.
+struct DialogBaseUnits {
+  int x;
+  int y;
+};
+DialogBaseUnits DialogFontUnits(int pointSize);
+
 // A dialog built from a template: run modally (RunModal returns the command that ended it,
 // or -1 when it cannot be made) or created modeless (hidden until shown; OK and Cancel hide it,
 // nothing but Destroy destroys it). Enter presses the default button; Escape is Cancel; the
