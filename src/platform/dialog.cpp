@@ -161,7 +161,7 @@ int Dialog::RunModal(Window* owner) {
 }
 
 bool Dialog::Create(Window* parent) {
-  if (failNextCreate) {
+  if (failNextCreate && parent) {
     failNextCreate = false;
     return false;
   }

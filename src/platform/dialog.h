@@ -43,7 +43,7 @@ class Dialog : public Window {
   const DialogTemplate& dialogTemplate() const { return tmpl_; }
   bool IsModal() const { return loop_ != nullptr; }
 
-  // Makes Create fail, for tests of what a failed creation leads to.
+  // Makes the next Create of a dialog with a parent fail, for tests of what that leads to.
   static void FailNextCreateForTesting();
 
  protected:

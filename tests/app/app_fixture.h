@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "app/app_messages.h"
+#include "app/kolmira_dlg.h"
+#include "model/rect_store.h"
+#include "support/recording_target.h"
+
+namespace kolmira::test {
+
+// Draws that walk through every value: the generator makes rectangles of all sorts.
+class WalkingRandom final : public RandomSource {
+ public:
+  int Draw() override { return next_ = (next_ * 1103515245 + 12345) & 0x7FFF; }
+
+ private:
+  int next_ = 1;
+};
+
+inline void ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+// A main window made as a run makes it, on a recording factory, with no frame clock: a test
+// hands it frames. Its panel is the real one.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto f = std::make_unique<RecordingFactory>();
+    factory = f.get();
+    factory->SetCanvasSize({400.0f, 300.0f});
+    dlg = std::make_unique<CKolmiraDlg>(std::move(f), &random);
+    ASSERT_TRUE(dlg->CreateForTesting());
+    ProcessEvents();  // the panel's first paint hands its settings over
+    dlg->frameRunEvent->Set();
+    factory->log->clear();
+  }
+  void TearDown() override {
+    if (dlg) dlg->StopFrameClock();
+    dlg.reset();
+    ProcessEvents();
+  }
+
+  void Frame() { dlg->Send(WM_APP_FRAME); }
+  std::uint64_t StoreSize() const { return TheRectStore().size(); }
+
+  WalkingRandom random;
+  RecordingFactory* factory = nullptr;
+  std::unique_ptr<CKolmiraDlg> dlg;
+};
+
+}  // namespace kolmira::test

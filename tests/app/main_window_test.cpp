@@ -1,0 +1,137 @@
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include "app_fixture.h"
+#include "panel/control_dlg.h"
+#include "platform/message_box.h"
+#include "platform/system_menu.h"
+
+namespace kolmira::test {
+namespace {
+
+using platform::msg::LButtonDblClk;
+using platform::msg::RButtonUp;
+using platform::msg::SysCommand;
+
+TEST_F(MainWindowTest, MouseTogglesThePanelAndTwiceRestoresIt) {
+  ASSERT_TRUE(dlg->controlDlg->IsVisible()) << "shown at start";
+  const platform::Rect place = dlg->controlDlg->ScreenRect();
+  for (platform::MessageId toggle : {RButtonUp, LButtonDblClk}) {
+    dlg->Send(toggle);
+    EXPECT_FALSE(dlg->controlDlg->IsVisible());
+    dlg->Send(toggle);
+    EXPECT_TRUE(dlg->controlDlg->IsVisible());
+  }
+  EXPECT_EQ(dlg->controlDlg->ScreenRect(), place) << "it keeps its place and size";
+}
+
+// Ends the modal box that is open next with Enter, and says what it was.
+class ModalCloser {
+ public:
+  void Arm() {
+    QTimer::singleShot(0, [this] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box) {
+        Arm();  // not open yet
+        return;
+      }
+      titles.push_back(box->windowTitle().toStdString());
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(box, &enter);
+    });
+  }
+  std::vector<std::string> titles;
+};
+
+TEST_F(MainWindowTest, SystemCommandsOfTheAboutItemOpenTheAboutBox) {
+  ModalCloser closer;
+  for (platform::WParam command = 0x0010; command <= 0x001F; ++command) {
+    closer.Arm();
+    dlg->Send(SysCommand, command);  // returns when the box has ended
+  }
+  EXPECT_EQ(closer.titles, std::vector<std::string>(16, "About Kolmira"));
+}
+
+TEST_F(MainWindowTest, OtherSystemCommandsGetTheDefaultHandling) {
+  dlg->Send(SysCommand, platform::syscmd::Maximize);
+  EXPECT_TRUE(dlg->IsMaximized());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  dlg->Send(SysCommand, platform::syscmd::Restore);
+  EXPECT_FALSE(dlg->IsMaximized());
+  dlg->Send(SysCommand, 0x0020);  // just past the About item's commands: nothing opens
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindowTest, SystemMenuEndsWithOneSeparatorAndTheAboutItem) {
+  const auto& items = dlg->GetSystemMenu()->Items();
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_TRUE(items[items.size() - 2].separator);
+  EXPECT_EQ(items.back().command, ABOUT_COMMAND);
+  EXPECT_EQ(items.back().text, "&About Kolmira...");
+  int separators = 0;
+  for (const auto& item : items) separators += item.separator;
+  EXPECT_EQ(separators, 2) << "its own one, before Close, and the one added";
+}
+
+TEST(MinimisedIcon, IsCentredInTheClient) {
+  struct Case {
+    int w, h, cx, cy, x, y;
+  };
+  for (const Case& c : {Case{320, 200, 32, 32, 144, 84}, Case{33, 33, 32, 32, 1, 1},
+                        Case{32, 32, 32, 32, 0, 0}, Case{0, 0, 32, 32, -15, -15},
+                        Case{161, 100, 48, 48, 57, 26}}) {
+    const platform::Point p = CKolmiraDlg::IconPosition(c.w, c.h, c.cx, c.cy);
+    EXPECT_EQ(p.x, c.x) << c.w << " x " << c.h;
+    EXPECT_EQ(p.y, c.y) << c.w << " x " << c.h;
+  }
+}
+
+TEST_F(MainWindowTest, CloseTearsEverythingDownEvenWithThePanelHidden) {
+  dlg->frameRunEvent->Reset();
+  dlg->StartFrameClock();
+  dlg->Send(RButtonUp);
+  ASSERT_FALSE(dlg->controlDlg->IsVisible());
+  dlg->Send(platform::msg::Close);
+  EXPECT_EQ(dlg->frameThread, nullptr) << "the frame thread has ended";
+  EXPECT_EQ(dlg->controlDlg, nullptr);
+  EXPECT_EQ(dlg->frameRunEvent, nullptr);
+  EXPECT_EQ(dlg->gridEvent, nullptr);
+  EXPECT_EQ(dlg->generateEvent, nullptr);
+  EXPECT_FALSE(dlg->IsVisible()) << "the default close ended the window";
+  // Whatever still arrives finds nothing to act on.
+  const int made = factory->targetsMade;
+  for (platform::MessageId m : {WM_APP_FRAME, WM_APP_TOGGLE_GRID, WM_APP_RECT_COUNT}) dlg->Send(m, 3);
+  dlg->Send(RButtonUp);
+  ProcessEvents();
+  EXPECT_EQ(factory->targetsMade, made);
+}
+
+TEST(PanelFailure, IsReportedAndTheProgramGoesOnWithoutIt) {
+  std::vector<std::string> shown;
+  platform::SetMessageBoxHook([&](const std::string& text) { shown.push_back(text); });
+  auto factory = std::make_unique<RecordingFactory>();
+  RecordingFactory* f = factory.get();
+  WalkingRandom random;
+  CKolmiraDlg dlg(std::move(factory), &random);
+  platform::Dialog::FailNextCreateForTesting();
+  ASSERT_TRUE(dlg.CreateForTesting());
+  platform::SetMessageBoxHook(nullptr);
+
+  EXPECT_EQ(shown, std::vector<std::string>{"Error creating Dialog"});
+  ASSERT_NE(dlg.controlDlg, nullptr) << "the panel object exists, without a window";
+  EXPECT_FALSE(dlg.controlDlg->Exists());
+  EXPECT_EQ(dlg.maxRects, 500);
+  EXPECT_EQ(dlg.settings, ColourSettings{});
+
+  dlg.frameRunEvent->Set();
+  dlg.Send(WM_APP_FRAME);  // its count report is dropped
+  dlg.Send(RButtonUp);     // the toggle does nothing
+  EXPECT_GT(f->targetsMade, 0);
+  dlg.Send(platform::msg::Close);
+  EXPECT_EQ(dlg.controlDlg, nullptr);
+}
+
+}  // namespace
+}  // namespace kolmira::test
