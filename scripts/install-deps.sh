@@ -9,7 +9,7 @@ packages=(
   libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils openbox
-  fonts-dejavu-core python3 strace
+  fonts-dejavu-core python3 strace wmctrl
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QWindow>
 
 #include "platform/system_menu.h"
 #include "platform/wake.h"
@@ -136,13 +137,16 @@ void HostWidget::timerEvent(QTimerEvent* e) {
   QWidget::timerEvent(e);
 }
 
-void HostWidget::BeginFollowMove() {
-  following_ = true;
-  followOffset_ = QCursor::pos() - frameGeometry().topLeft();
-  grabMouse();
+void HostWidget::ArmMove() {
+  // The anchor is where the button went down, not where the pointer is by the time the press
+  // is handled: a frame may have kept the thread busy meanwhile.
+  armed_ = true;
+  moveAnchor_ = (QApplication::mouseButtons() & Qt::LeftButton) ? pressGlobal_ : QCursor::pos();
+  windowAnchor_ = frameGeometry().topLeft();
 }
 
 void HostWidget::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) pressGlobal_ = e->globalPosition().toPoint();
   if (e->button() == Qt::LeftButton && owner_) {
     owner_->Dispatch(msg::LButtonDown, MouseFlags(e), MousePoint(e));
     return;
@@ -152,7 +156,9 @@ void HostWidget::mousePressEvent(QMouseEvent* e) {
 
 void HostWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) {
+    armed_ = false;
     if (following_) {
+      move(windowAnchor_ + (e->globalPosition().toPoint() - moveAnchor_));
       following_ = false;
       releaseMouse();
     }
@@ -175,13 +181,43 @@ void HostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void HostWidget::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint global = e->globalPosition().toPoint();
+  if (armed_) {
+    if (!(e->buttons() & Qt::LeftButton)) {
+      armed_ = false;
+      return;
+    }
+    const QPoint delta = global - moveAnchor_;
+    if (delta.manhattanLength() < QApplication::startDragDistance()) return;
+    armed_ = false;
+    // Catch up with the pointer first, so that the window keeps the offset of the press; the
+    // window manager takes over from the next motion, once it knows the new place.
+    move(windowAnchor_ + delta);
+    following_ = true;
+    handOver_ = true;
+    grabMouse();
+    return;
+  }
+  if (handOver_) {
+    handOver_ = false;
+    QWindow* handle = windowHandle();
+    if (handle && (e->buttons() & Qt::LeftButton)) {
+      move(windowAnchor_ + (global - moveAnchor_));
+      releaseMouse();
+      if (handle->startSystemMove()) {
+        following_ = false;
+        return;
+      }
+      grabMouse();
+    }
+  }
   if (following_) {
     if (!(e->buttons() & Qt::LeftButton)) {
       following_ = false;
       releaseMouse();
       return;
     }
-    move(e->globalPosition().toPoint() - followOffset_);
+    move(windowAnchor_ + (global - moveAnchor_));
     return;
   }
   QWidget::mouseMoveEvent(e);
@@ -203,6 +239,11 @@ void HostWidget::keyPressEvent(QKeyEvent* e) {
       menu->Open();
       return;
     }
+  }
+  if (key == Qt::Key_F4 && e->modifiers() == Qt::AltModifier && owner_->GetSystemMenu()) {
+    // Where no window manager takes Alt+F4, the window's own menu answers it.
+    owner_->Dispatch(msg::SysCommand, syscmd::Close, 0);
+    return;
   }
   if (key == Qt::Key_Escape && plain) {
     owner_->Dispatch(msg::Command, cmd::Cancel, 0);

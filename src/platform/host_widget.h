@@ -33,7 +33,11 @@ class HostWidget : public QWidget {
   void DefaultPaint();
   void PresentCanvas(const QRect& logical);
 
-  void BeginFollowMove();
+  // Arms a move: once the pointer has gone past the drag distance with the left button held,
+  // the window manager's interactive move takes over, or, where it offers none, the window
+  // follows the pointer until the button is released. A press that does not move leaves the
+  // window where it was, and a second click can still make a double-click.
+  void ArmMove();
   bool Following() const { return following_; }
 
   // The button that Enter presses when the focus is on no other push button (0: none).
@@ -66,8 +70,12 @@ class HostWidget : public QWidget {
   QPainter* painter_ = nullptr;
   QPaintEvent* paintEvent_ = nullptr;
   bool presenting_ = false;
+  bool armed_ = false;
   bool following_ = false;
-  QPoint followOffset_;
+  bool handOver_ = false;
+  QPoint pressGlobal_;
+  QPoint moveAnchor_;
+  QPoint windowAnchor_;
 };
 
 // Custom events: a posted message, and a cross-thread request.

@@ -232,10 +232,7 @@ bool Window::TimerRunning(std::uintptr_t id) const { return host_ && host_->Time
 unsigned Window::TimerInterval(std::uintptr_t id) const { return host_ ? host_->TimerInterval(id) : 0; }
 
 void Window::BeginInteractiveMove() {
-  if (!host_) return;
-  QWindow* handle = host_->windowHandle();
-  if (handle && handle->startSystemMove()) return;
-  host_->BeginFollowMove();
+  if (host_) host_->ArmMove();
 }
 
 Point Window::CursorPos() {

@@ -91,9 +91,11 @@ class Session:
         return self
 
     def __exit__(self, *exc):
-        if self.program and self.program.poll() is None:
-            self.program.kill()
-            self.program.wait()
+        if self.program:
+            if self.program.poll() is None:
+                self.program.kill()
+                self.program.wait()
+            self.program.stdout.close()
         for p in reversed(self.procs):
             if p.poll() is None:
                 p.terminate()
