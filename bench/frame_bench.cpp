@@ -1,0 +1,409 @@
+// One frame composed three ways, side by side: clear to black, then the 999 painted entries of
+// a store of 1000 rectangles from the real generator.
+//   ours      the cairo canvas target over a reused buffer, through PaintStore
+//   qpainter  QPainter on a QImage, antialiased, the same float rectangles and colours
+//   floor     a plain vectorisable loop: clear, then blend the rectangles' rounded pixel spans,
+//             in the same bands of rows as ours; no antialiasing, no per-call overhead: what
+//             compiled code needs for the same pixel work (pixman's hand-written SIMD, under
+//             ours, can beat it). At a fractional scale it rounds the edges that the other
+//             two antialias, so its picture differs there
+// After the run it prints ours/floor and qpainter/ours per size, how far the pictures differ,
+// and the largest heap block a frame of ours asks for.
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+
+#include <benchmark/benchmark.h>
+
+#include "model/colour_settings.h"
+#include "model/frame_tick.h"
+#include "model/generator.h"
+#include "model/rect_store.h"
+#include "platform/cairo_canvas.h"
+#include "render/composition.h"
+
+// --- Heap watch --------------------------------------------------------------------------------
+// This binary replaces the C allocator's entry points (forwarding to glibc's own) so that it
+// sees what cairo and pixman ask for, which no C++ operator new hook would.
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+}
+
+namespace {
+std::atomic<bool> g_watching{false};
+std::atomic<std::size_t> g_largest{0};
+std::atomic<std::size_t> g_blocks{0};
+
+void Note(std::size_t bytes) {
+  if (!g_watching.load(std::memory_order_relaxed)) return;
+  g_blocks.fetch_add(1, std::memory_order_relaxed);
+  std::size_t seen = g_largest.load(std::memory_order_relaxed);
+  while (bytes > seen && !g_largest.compare_exchange_weak(seen, bytes)) {
+  }
+}
+}  // namespace
+
+extern "C" {
+void* malloc(std::size_t n) {
+  Note(n);
+  return __libc_malloc(n);
+}
+void* calloc(std::size_t count, std::size_t n) {
+  Note(count * n);
+  return __libc_calloc(count, n);
+}
+void* realloc(void* p, std::size_t n) {
+  Note(n);
+  return __libc_realloc(p, n);
+}
+void* memalign(std::size_t alignment, std::size_t n) {
+  Note(n);
+  return __libc_memalign(alignment, n);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t n) {
+  Note(n);
+  return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
+  Note(n);
+  void* p = __libc_memalign(alignment, n);
+  if (p == nullptr) return 12;  // ENOMEM
+  *out = p;
+  return 0;
+}
+}
+
+namespace {
+
+using kolmira::RectStore;
+
+constexpr platform::ColorF kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr unsigned kSeed = 20240611;
+constexpr int kStoreSize = 1000;
+
+// Device pixels, and device pixels per canvas unit. At scale 1 the generator's whole-unit
+// rectangles fall on pixel edges; at 1.5 most edges are fractional and take antialiasing.
+struct Size {
+  int width;
+  int height;
+  double scale;
+  std::string Name() const {
+    char name[40];
+    if (scale == 1.0) {
+      std::snprintf(name, sizeof name, "%dx%d", width, height);
+    } else {
+      std::snprintf(name, sizeof name, "%dx%d@%.1f", width, height, scale);
+    }
+    return name;
+  }
+};
+const Size kSizes[] = {{1920, 1080, 1.0}, {3840, 2160, 1.0}, {3840, 2160, 1.5}};
+
+// A store drawn by the real generator for the canvas (in units), the same on every run.
+const RectStore& StoreFor(Size size) {
+  static std::map<std::string, RectStore> stores;
+  RectStore& store = stores[size.Name()];
+  if (store.empty()) {
+    std::srand(kSeed);
+    kolmira::CRandomSource random;
+    const kolmira::ColourSettings settings;
+    const kolmira::SizeF canvas{static_cast<float>(size.width / size.scale),
+                                static_cast<float>(size.height / size.scale)};
+    while (store.size() < kStoreSize) {
+      if (const auto entry = kolmira::DrawRect(canvas, settings, random)) {
+        store.BoundedInsert(*entry, kStoreSize);
+      }
+    }
+  }
+  return store;
+}
+
+// --- The three frames --------------------------------------------------------------------------
+
+struct Pixels {
+  explicit Pixels(Size s)
+      : size(s), data(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height)) {}
+  platform::CanvasBuffer Buffer() {
+    return {reinterpret_cast<std::uint8_t*>(data.data()), size.width, size.height, size.width * 4,
+            size.scale};
+  }
+  Size size;
+  std::vector<std::uint32_t> data;
+};
+
+void OursFrame(const platform::CanvasBuffer& buffer, const RectStore& store) {
+  // A fresh target each frame, as the program makes one.
+  platform::CairoCanvasTarget target(buffer);
+  std::optional<platform::SolidBrush> brush;
+  target.BeginDraw();
+  target.Clear(kBlack);
+  kolmira::render::PaintStore(target, store, brush);
+  target.EndDraw();
+}
+
+// The image carries the display scale as its device pixel ratio; QPainter maps units by it.
+void QPainterFrame(QImage& image, const RectStore& store) {
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(QRectF(0, 0, image.deviceIndependentSize().width(),
+                          image.deviceIndependentSize().height()),
+                   Qt::black);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const std::uint64_t n = kolmira::PaintCount(store);
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const kolmira::RectEntry& e = store.at(i);
+    const platform::ColorF c = kolmira::render::ScreenColour(e);
+    painter.fillRect(QRectF(QPointF(e.rect.left, e.rect.top), QPointF(e.rect.right, e.rect.bottom)),
+                     QColor::fromRgbF(c.r, c.g, c.b, c.a));
+  }
+}
+
+// d * f / 255 for the four bytes of a pixel at once, rounded; for the few pixels at span ends.
+inline std::uint32_t ScaleBytes(std::uint32_t d, std::uint32_t f) {
+  std::uint32_t rb = (d & 0x00FF00FFu) * f + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  std::uint32_t ag = ((d >> 8) & 0x00FF00FFu) * f + 0x00800080u;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+int RoundClamped(float v, int hi) {
+  const long r = std::lround(std::clamp(v, -1.0f, static_cast<float>(hi)));
+  return static_cast<int>(std::clamp(r, 0L, static_cast<long>(hi)));
+}
+
+std::uint32_t Byte(float v) { return static_cast<std::uint32_t>(std::lround(v * 255.0f)); }
+
+// The floor works in the same bands of rows as ours, so both keep the pixels in cache.
+constexpr int kFloorBandBytes = 2048 * 1024;
+
+void FloorFrame(Pixels& px, const RectStore& store) {
+  const int w = px.size.width;
+  const int h = px.size.height;
+  const auto scale = static_cast<float>(px.size.scale);
+  std::uint32_t* const data = px.data.data();
+  const int bandRows = std::max(1, kFloorBandBytes / (w * 4));
+  const std::uint64_t n = kolmira::PaintCount(store);
+  for (int top = 0; top < h; top += bandRows) {
+    const int bottom = std::min(h, top + bandRows);
+    std::fill(data + static_cast<std::ptrdiff_t>(top) * w, data + static_cast<std::ptrdiff_t>(bottom) * w,
+              0xFF000000u);
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const kolmira::RectEntry& e = store.at(i);
+      const int x0 = RoundClamped(e.rect.left * scale, w);
+      const int x1 = RoundClamped(e.rect.right * scale, w);
+      const int y0 = std::max(top, RoundClamped(e.rect.top * scale, h));
+      const int y1 = std::min(bottom, RoundClamped(e.rect.bottom * scale, h));
+      if (x0 >= x1 || y0 >= y1) continue;
+      const platform::ColorF c = kolmira::render::ScreenColour(e);
+      // Premultiplied source; each byte becomes src + dst * keep / 255.
+      const std::uint32_t src = Byte(c.a) << 24 | Byte(c.r * c.a) << 16 | Byte(c.g * c.a) << 8 |
+                                Byte(c.b * c.a);
+      const std::uint32_t keep = 255u - Byte(c.a);
+      std::uint8_t pattern[16];
+      for (int j = 0; j < 16; j += 4) std::memcpy(pattern + j, &src, 4);
+      const int span = x1 - x0;
+      const int blocked = span / 4 * 4;
+      for (int y = y0; y < y1; ++y) {
+        std::uint32_t* const row = data + static_cast<std::ptrdiff_t>(y) * w + x0;
+        // Four pixels a step: the fixed inner loop becomes 16-bit SIMD lanes whole, and
+        // (t * 257) >> 16 is t / 255 rounded for these t, as a multiply-high.
+        for (int x = 0; x < blocked; x += 4) {
+          auto* p = reinterpret_cast<std::uint8_t*>(row + x);
+          for (int j = 0; j < 16; ++j) {
+            const auto t = static_cast<std::uint16_t>(p[j] * keep + 128u);
+            p[j] = static_cast<std::uint8_t>(pattern[j] + ((static_cast<std::uint32_t>(t) * 257u) >> 16));
+          }
+        }
+        for (int x = blocked; x < span; ++x) row[x] = src + ScaleBytes(row[x], keep);
+      }
+    }
+  }
+}
+
+// --- Benchmarks --------------------------------------------------------------------------------
+
+void BM_Ours(benchmark::State& state, Size size) {
+  const RectStore& store = StoreFor(size);
+  Pixels px(size);
+  const platform::CanvasBuffer buffer = px.Buffer();
+  for (auto _ : state) {
+    OursFrame(buffer, store);
+    benchmark::DoNotOptimize(px.data.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_QPainter(benchmark::State& state, Size size) {
+  const RectStore& store = StoreFor(size);
+  QImage image(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(size.scale);
+  for (auto _ : state) {
+    QPainterFrame(image, store);
+    benchmark::DoNotOptimize(image.constBits());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_Floor(benchmark::State& state, Size size) {
+  const RectStore& store = StoreFor(size);
+  Pixels px(size);
+  for (auto _ : state) {
+    FloorFrame(px, store);
+    benchmark::DoNotOptimize(px.data.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+std::string Key(const char* way, Size s) {
+  return std::string(way) + "/" + s.Name();
+}
+
+// The console report as usual, and each benchmark's real time per frame kept for the ratios.
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration) {
+        times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+      } else if (run.aggregate_name == "median") {
+        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+  }
+  // Median over repetitions, in milliseconds.
+  double Median(const std::string& key) const {
+    if (const auto m = medians.find(key); m != medians.end()) return m->second;
+    const auto it = times.find(key);
+    if (it == times.end() || it->second.empty()) return NAN;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2.0;
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> times;
+  std::map<std::string, double> medians;
+};
+
+struct Difference {
+  int largest = 0;     // largest difference of one component
+  double over2 = 0.0;  // share of pixels with a component more than 2 apart
+};
+
+Difference Compare(const std::uint32_t* a, const std::uint32_t* b, std::size_t count) {
+  Difference d;
+  std::size_t off = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int pa = static_cast<int>((a[i] >> shift) & 0xFFu);
+      const int pb = static_cast<int>((b[i] >> shift) & 0xFFu);
+      worst = std::max(worst, std::abs(pa - pb));
+    }
+    d.largest = std::max(d.largest, worst);
+    if (worst > 2) ++off;
+  }
+  d.over2 = static_cast<double>(off) / static_cast<double>(count);
+  return d;
+}
+
+// One frame each way into its own pixels: the three must show the same picture for the times
+// to compare like with like. Also watches the heap through a frame of ours.
+void CheckPictures(Size size) {
+  const RectStore& store = StoreFor(size);
+  Pixels ours(size);
+  Pixels floor(size);
+  const platform::CanvasBuffer buffer = ours.Buffer();
+  OursFrame(buffer, store);  // warm: cairo's first use sets up caches of its own
+
+  g_largest = 0;
+  g_blocks = 0;
+  g_watching = true;
+  OursFrame(buffer, store);
+  g_watching = false;
+  const std::size_t largest = g_largest;
+  const std::size_t blocks = g_blocks;
+
+  FloorFrame(floor, store);
+  QImage image(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(size.scale);
+  QPainterFrame(image, store);
+
+  const std::size_t count = ours.data.size();
+  const Difference vsFloor = Compare(ours.data.data(), floor.data.data(), count);
+  const Difference vsQt =
+      Compare(ours.data.data(), reinterpret_cast<const std::uint32_t*>(image.constBits()), count);
+  const std::string name = size.Name();
+  std::printf(
+      "%s: %llu rectangles painted; ours vs floor: largest component difference %d, %.3f%% of "
+      "pixels beyond 2; ours vs qpainter: %d, %.3f%%\n",
+      name.c_str(), static_cast<unsigned long long>(kolmira::PaintCount(store)), vsFloor.largest,
+      100.0 * vsFloor.over2, vsQt.largest, 100.0 * vsQt.over2);
+  std::printf("%s: a frame of ours made %zu heap blocks, the largest %zu bytes (canvas %zu bytes)\n",
+              name.c_str(), blocks, largest, count * 4);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const Size size : kSizes) {
+    benchmark::RegisterBenchmark(Key("floor", size).c_str(), BM_Floor, size)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(Key("ours", size).c_str(), BM_Ours, size)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(Key("qpainter", size).c_str(), BM_QPainter, size)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  for (const Size size : kSizes) CheckPictures(size);
+  std::printf("\n");
+
+  CollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\n%-14s %10s %10s %12s %12s %15s\n", "size", "floor ms", "ours ms", "qpainter ms",
+              "ours/floor", "qpainter/ours");
+  for (const Size size : kSizes) {
+    const double fl = reporter.Median(Key("floor", size));
+    const double ours = reporter.Median(Key("ours", size));
+    const double qt = reporter.Median(Key("qpainter", size));
+    const std::string tag = size.Name();
+    if (std::isnan(fl) || std::isnan(ours) || std::isnan(qt)) {
+      std::printf("%-14s (not all three ran)\n", tag.c_str());
+      continue;
+    }
+    std::printf("%-14s %10.3f %10.3f %12.3f %12.2f %15.2f\n", tag.c_str(), fl, ours, qt, ours / fl,
+                qt / ours);
+  }
+  return 0;
+}
