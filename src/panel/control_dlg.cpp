@@ -1,15 +1,431 @@
-// Placeholder until the control panel lands: an empty panel.
 #include "panel/control_dlg.h"
 
+#include <string>
+
+#include "app/app_messages.h"
+#include "app/kolmira_dlg.h"
+#include "platform/event.h"
+#include "platform/paint_context.h"
 #include "res/resources.h"
 
 namespace kolmira {
 
-ControlDlg::ControlDlg() : platform::Dialog(res::ControlTemplate()) {}
+using platform::LParam;
+using platform::LResult;
+using platform::Rect;
+using platform::WParam;
+
+namespace {
+
+constexpr int kExitId = 1021;
+constexpr int kStopStartId = 1000;
+constexpr int kMaxWinId = 1005;
+constexpr int kSmallWinId = 1006;
+constexpr int kGridId = 1007;
+
+constexpr int kSampleId = 1037;
+constexpr int kRedFrameId = 1040;
+constexpr int kGreenFrameId = 1041;
+constexpr int kBlueFrameId = 1042;
+constexpr int kAlphaFrameId = 1043;
+
+constexpr const char* kCycleOffText = "Cycle OFF. Scroll Cycle Interval to start.";
+constexpr const char* kCycleOnText = "To stop slide CIT to 0. Cycle Point:";
+
+constexpr unsigned kCyclePauseMs = 800;
+constexpr unsigned kSampleDelayMs = 50;
+
+// COLORREF layout: red in the lowest byte.
+platform::Rgb FromColorRef(std::uint32_t c) {
+  return platform::Rgb{static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF),
+                       static_cast<std::uint8_t>((c >> 16) & 0xFF)};
+}
+
+// v x extent / 255, in single precision and truncated, as the preview has always drawn it.
+int Scaled(int v, int extent) {
+  return static_cast<int>(static_cast<float>(v) / 255.0f * static_cast<float>(extent));
+}
+
+}  // namespace
+
+ControlDlg::ControlDlg() : platform::Dialog(res::ControlTemplate()) {
+  OnCommand(platform::cmd::Ok, [this] { OnOK(); });
+  OnCommand(kStopStartId, [this] { OnStopStart(); });
+  OnCommand(kMaxWinId, [this] { OnMaxWin(); });
+  OnCommand(kGridId, [this] { OnGrid(); });
+  On(platform::msg::VScroll, &ControlDlg::OnVScroll);
+  On(platform::msg::Timer, &ControlDlg::OnTimer);
+  On(platform::msg::EraseBackground, &ControlDlg::OnEraseBkgnd);
+  On(platform::msg::Paint, &ControlDlg::OnPaint);
+  // Focus, show and close go to the dialog's own handling: the close box hides the panel.
+  OnCommand(kExitId, [this] { OnExit(); });
+  OnCommand(kSmallWinId, [this] { OnSmallWin(); });
+}
+
 ControlDlg::~ControlDlg() = default;
 
-bool ControlDlg::OnInitDialog() { return Dialog::OnInitDialog(); }
+void ControlDlg::DoDataExchange() {
+  Bind(1013, maxCountSlider);
+  Bind(1011, delaySlider);
+  Bind(1012, cycleSlider);
+  Bind(1015, redCentreSlider);
+  Bind(1016, redWidthSlider);
+  Bind(1020, blueCentreSlider);
+  Bind(1017, blueWidthSlider);
+  Bind(1018, greenCentreSlider);
+  Bind(1019, greenWidthSlider);
+  Bind(1024, alphaCentreSlider);
+  Bind(1025, alphaWidthSlider);
 
-void ControlDlg::ShowRectCount(std::int32_t) {}
+  Bind(1014, cyclePointText);
+  Bind(1023, maxCountText);
+  Bind(1029, delayText);
+  Bind(1039, cycleIntervalText);
+  Bind(1027, cycleStatusText);
+  Bind(1022, rectCountText);
+  Bind(1030, redCentreText);
+  Bind(1031, redWidthText);
+  Bind(1032, greenCentreText);
+  Bind(1033, greenWidthText);
+  Bind(1034, blueCentreText);
+  Bind(1035, blueWidthText);
+  Bind(1036, alphaCentreText);
+  Bind(1038, alphaWidthText);
+}
+
+CKolmiraDlg* ControlDlg::MainWindow() const { return dynamic_cast<CKolmiraDlg*>(Parent()); }
+
+int ControlDlg::SliderValue(const platform::ScrollBar& bar) {
+  int min = 0;
+  int max = 0;
+  bar.GetRange(min, max);
+  return min + max - bar.GetPos();
+}
+
+void ControlDlg::ShowValue(platform::ScrollBar& bar, int value) {
+  int min = 0;
+  int max = 0;
+  bar.GetRange(min, max);
+  bar.SetPos(min + max - value, true);
+}
+
+bool ControlDlg::OnInitDialog() {
+  Dialog::OnInitDialog();
+
+  maxCountSlider.SetRange(1, 1000, true);
+  ShowValue(maxCountSlider, 300);
+  userMax = 300;
+  maxCountText.SetText("300");
+
+  delaySlider.SetRange(1, 200, true);
+  ShowValue(delaySlider, 1);
+
+  cycleSlider.SetRange(1, 400, true);
+  ShowValue(cycleSlider, 1);
+
+  redCentreSlider.SetRange(0, 255, true);
+  ShowValue(redCentreSlider, 127);
+  redCentreText.SetText("127");
+
+  redWidthSlider.SetRange(1, 255, true);
+  ShowValue(redWidthSlider, 255);
+  redWidthText.SetText("255");
+
+  greenCentreSlider.SetRange(0, 255, true);
+  ShowValue(greenCentreSlider, 127);
+  greenCentreText.SetText("127");
+
+  greenWidthSlider.SetRange(1, 255, true);
+  ShowValue(greenWidthSlider, 255);
+  greenWidthText.SetText("255");
+
+  blueCentreSlider.SetRange(0, 255, true);
+  ShowValue(blueCentreSlider, 127);
+  blueCentreText.SetText("127");
+
+  blueWidthSlider.SetRange(1, 255, true);
+  ShowValue(blueWidthSlider, 255);
+  blueWidthText.SetText("255");
+
+  alphaCentreSlider.SetRange(0, 255, true);
+  ShowValue(alphaCentreSlider, 127);
+  alphaCentreText.SetText("127");
+
+  alphaWidthSlider.SetRange(0, 255, true);
+  ShowValue(alphaWidthSlider, 255);
+  alphaWidthText.SetText("255");
+
+  // The delay is the main window's own until the slider is first dragged; it starts at 0.
+  delayText.SetText("0");
+  cycleIntervalText.SetText("0");
+  cyclePointText.SetText("0");
+
+  if (CKolmiraDlg* main = MainWindow()) main->maxRects = SliderValue(maxCountSlider);
+  settings.centreColour = 0x7F7F7F;
+  return true;
+}
+
+// ---- Buttons
+
+void ControlDlg::OnStopStart() {
+  CKolmiraDlg* main = MainWindow();
+  if (!main || !main->generateEvent) return;
+  if (main->generateEvent->IsSet()) {
+    main->generateEvent->Reset();
+  } else {
+    main->generateEvent->Set();
+  }
+}
+
+void ControlDlg::OnMaxWin() {
+  if (CKolmiraDlg* main = MainWindow()) main->Show(platform::Show::Maximized);
+}
+
+void ControlDlg::OnSmallWin() {
+  if (CKolmiraDlg* main = MainWindow()) main->Show(platform::Show::Restore);
+}
+
+void ControlDlg::OnGrid() {
+  if (CKolmiraDlg* main = MainWindow()) main->Send(WM_APP_TOGGLE_GRID, 0, 0);
+}
+
+void ControlDlg::OnExit() {
+  // From here the count read-out stays as it is while the program winds down.
+  exitFlag = 1;
+  CKolmiraDlg* main = MainWindow();
+  if (!main) return;
+  if (main->generateEvent) {
+    while (main->generateEvent->IsSet()) main->generateEvent->Reset();
+  }
+  main->OnOK();
+}
+
+void ControlDlg::ShowRectCount(std::int32_t count) {
+  if (exitFlag) return;
+  rectCountText.SetText(std::to_string(count));
+}
+
+// ---- Sliders
+
+platform::ScrollBar* ControlDlg::SliderById(int id) {
+  for (platform::ScrollBar* s :
+       {&maxCountSlider, &delaySlider, &cycleSlider, &redCentreSlider, &redWidthSlider, &blueCentreSlider,
+        &blueWidthSlider, &greenCentreSlider, &greenWidthSlider, &alphaCentreSlider, &alphaWidthSlider}) {
+    if (s->Bound() && s->Id() == id) return s;
+  }
+  return nullptr;
+}
+
+LResult ControlDlg::OnVScroll(WParam w, LParam l) {
+  const unsigned code = platform::ScrollCode(w);
+  const int pos = static_cast<int>(platform::ScrollPos(w));
+  const int id = static_cast<int>(l);
+  platform::ScrollBar* bar = SliderById(id);
+  // Only a drag moves a slider; arrows, track, keys and the end of a drag leave it be.
+  if (bar && code == platform::scroll::ThumbTrack) {
+    int min = 0;
+    int max = 0;
+    bar->GetRange(min, max);
+    const int v = min + max - pos;
+    const std::string s = std::to_string(v);
+    CKolmiraDlg* main = MainWindow();
+
+    // A colour or alpha slider: its frame repaints, and a centre also refreshes the sample once
+    // the drag has rested.
+    auto colourRow = [&](platform::Label& label, int frameId, bool sample) {
+      bar->SetPos(pos, true);
+      if (sample) {
+        InvalidateSample();
+        SetTimer(SAMPLE_TIMER, kSampleDelayMs);
+      }
+      label.SetText(s);
+      InvalidateControl(frameId);
+    };
+
+    switch (id) {
+      case 1013:
+        // A chosen maximum pauses the cycle, which resumes from it once the drag has rested.
+        KillTimer(CYCLE_TIMER);
+        bar->SetPos(pos, true);
+        if (main) main->maxRects = v;
+        cyclePointText.SetText(s);
+        maxCountText.SetText(s);
+        userMax = v;
+        if (SliderValue(cycleSlider) > 1) SetTimer(CYCLE_RESTART_TIMER, kCyclePauseMs);
+        break;
+      case 1011:
+        bar->SetPos(pos, true);
+        if (main) main->frameDelay = v;
+        delayText.SetText(s);
+        break;
+      case 1012:
+        bar->SetPos(pos, true);
+        RestartCycleTimer();
+        cycleIntervalText.SetText(s);
+        if (v == 1) {
+          cycleIntervalText.SetText("0");
+          cycleStatusText.SetText(kCycleOffText);
+        } else {
+          cycleStatusText.SetText(kCycleOnText);
+        }
+        break;
+      case 1015:
+        colourRow(redCentreText, kRedFrameId, true);
+        break;
+      case 1016:
+        colourRow(redWidthText, kRedFrameId, false);
+        break;
+      case 1018:
+        colourRow(greenCentreText, kGreenFrameId, true);
+        break;
+      case 1019:
+        colourRow(greenWidthText, kGreenFrameId, false);
+        break;
+      case 1020:
+        colourRow(blueCentreText, kBlueFrameId, true);
+        break;
+      case 1017:
+        colourRow(blueWidthText, kBlueFrameId, false);
+        break;
+      case 1024:
+        colourRow(alphaCentreText, kAlphaFrameId, false);
+        break;
+      case 1025:
+        colourRow(alphaWidthText, kAlphaFrameId, false);
+        break;
+      default:
+        break;
+    }
+  }
+  return Default();
+}
+
+// ---- Count cycling
+
+void ControlDlg::RestartCycleTimer() {
+  const int interval = SliderValue(cycleSlider);
+  if (interval < 2) {
+    KillTimer(CYCLE_TIMER);
+  } else {
+    SetTimer(CYCLE_TIMER, static_cast<unsigned>(interval));
+  }
+}
+
+LResult ControlDlg::OnTimer(WParam w, LParam) {
+  const std::uintptr_t id = w;
+  if (id == CYCLE_TIMER) {
+    if (!lastUserMax_) lastUserMax_ = userMax;
+    const std::int32_t m = userMax;
+    // A maximum chosen since the last tick restarts the swing from it.
+    const std::int32_t base = *lastUserMax_ == m ? cyclePoint_ : m;
+    cyclePoint_ = base + cycleStep_;
+    if (cyclePoint_ <= 1) {
+      cycleStep_ = 1;
+    } else if (cyclePoint_ >= m) {
+      cycleStep_ = -1;
+    }
+    // The thumb stops at the ends of its range while the label shows the count as computed,
+    // so the store's bound stays within 1 to 1000.
+    ShowValue(maxCountSlider, cyclePoint_);
+    cyclePointText.SetText(std::to_string(cyclePoint_));
+    if (CKolmiraDlg* main = MainWindow()) main->maxRects = SliderValue(maxCountSlider);
+    lastUserMax_ = userMax;
+  } else if (id == CYCLE_RESTART_TIMER) {
+    KillTimer(CYCLE_RESTART_TIMER);
+    RestartCycleTimer();
+  } else if (id == SAMPLE_TIMER) {
+    KillTimer(SAMPLE_TIMER);
+    InvalidateSample();
+  }
+  return Default();
+}
+
+// ---- Preview
+
+LResult ControlDlg::OnEraseBkgnd(WParam, LParam) {
+  // The paint covers the sample and every frame itself.
+  return 0;
+}
+
+Rect ControlDlg::BarRect(const Rect& frame, int centrePos, int centreValue, int widthValue) {
+  const int height = frame.bottom - frame.top;
+  const int breadth = frame.right - frame.left;
+
+  const int ext = Scaled(widthValue, height);
+  // The thumb position, not the value: the top of the frame is the largest centre.
+  const int yc = frame.top + Scaled(centrePos, height);
+  const int half = ext / 2;
+
+  Rect bar;
+  bar.top = yc - half + 6;
+  if (bar.top < frame.top) bar.top = frame.top;
+  bar.bottom = yc + half - 6;
+  if (bar.bottom > frame.bottom) bar.bottom = frame.bottom;
+  // Below half 6 the edges cross; they go to Rectangle as they are, which draws between them.
+
+  int bw = Scaled(centreValue, breadth);
+  const int xc = frame.left - static_cast<int>(static_cast<float>(breadth) * -0.5f);
+  if (bw < 4) bw = 6;
+  const int hw = bw / 2;
+  bar.left = xc - hw;
+  bar.right = xc + hw;
+  return bar;
+}
+
+void ControlDlg::PrepareBar(Rect& bar, const platform::ScrollBar& centre, const platform::ScrollBar& width,
+                            int frameId) {
+  bar = BarRect(ItemRect(frameId), centre.GetPos(), SliderValue(centre), SliderValue(width));
+
+  settings.centreColour = (static_cast<std::uint32_t>(SliderValue(redCentreSlider)) & 0xFF) +
+                          (static_cast<std::uint32_t>(SliderValue(greenCentreSlider)) & 0xFF) * 0x100 +
+                          (static_cast<std::uint32_t>(SliderValue(blueCentreSlider)) & 0xFF) * 0x10000;
+  settings.alphaCentre = SliderValue(alphaCentreSlider);
+  settings.alphaWidth = SliderValue(alphaWidthSlider);
+  settings.redWidth = SliderValue(redWidthSlider);
+  settings.greenWidth = SliderValue(greenWidthSlider);
+  settings.blueWidth = SliderValue(blueWidthSlider);
+
+  // The main window owns the copy from here; one that is never delivered is freed with it.
+  if (platform::Window* main = Parent()) PostSettings(*main, settings);
+}
+
+LResult ControlDlg::OnPaint(WParam, LParam) {
+  struct Frame {
+    int id;
+    const platform::ScrollBar& centre;
+    const platform::ScrollBar& width;
+    platform::Rgb colour;
+  };
+  const Frame frames[] = {
+      {kRedFrameId, redCentreSlider, redWidthSlider, FromColorRef(0x0000FF)},
+      {kGreenFrameId, greenCentreSlider, greenWidthSlider, FromColorRef(0x00FF00)},
+      {kBlueFrameId, blueCentreSlider, blueWidthSlider, FromColorRef(0xFF0000)},
+      {kAlphaFrameId, alphaCentreSlider, alphaWidthSlider, FromColorRef(0x000000)},
+  };
+  const platform::Rgb white = FromColorRef(0xFFFFFF);
+
+  platform::PaintContext dc(*this);
+  dc.SelectBrush(white);
+  // The sample shows the colour that the previous paint gathered; SAMPLE_TIMER's repaint
+  // brings it up to date.
+  const Rect sample = ItemRect(kSampleId);
+  dc.SelectBrush(FromColorRef(settings.centreColour));
+  dc.Rectangle(sample.left, sample.top, sample.right, sample.bottom);
+
+  for (const Frame& f : frames) {
+    const Rect frame = ItemRect(f.id);
+    dc.SelectBrush(white);
+    dc.Rectangle(frame.left, frame.top, frame.right, frame.bottom);
+    Rect bar;
+    PrepareBar(bar, f.centre, f.width, f.id);
+    dc.SelectBrush(f.colour);
+    dc.Rectangle(bar.left, bar.top, bar.right, bar.bottom);
+  }
+  return 0;
+}
+
+void ControlDlg::InvalidateSample() { InvalidateControl(kSampleId); }
+
+void ControlDlg::InvalidateControl(int id) { Invalidate(ItemRect(id), true); }
 
 }  // namespace kolmira

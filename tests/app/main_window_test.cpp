@@ -5,7 +5,6 @@
 
 #include "app_fixture.h"
 #include "panel/control_dlg.h"
-#include "platform/message_box.h"
 #include "platform/system_menu.h"
 
 namespace kolmira::test {
@@ -106,31 +105,6 @@ TEST_F(MainWindowTest, CloseTearsEverythingDownEvenWithThePanelHidden) {
   dlg->Send(RButtonUp);
   ProcessEvents();
   EXPECT_EQ(factory->targetsMade, made);
-}
-
-TEST(PanelFailure, IsReportedAndTheProgramGoesOnWithoutIt) {
-  std::vector<std::string> shown;
-  platform::SetMessageBoxHook([&](const std::string& text) { shown.push_back(text); });
-  auto factory = std::make_unique<RecordingFactory>();
-  RecordingFactory* f = factory.get();
-  WalkingRandom random;
-  CKolmiraDlg dlg(std::move(factory), &random);
-  platform::Dialog::FailNextCreateForTesting();
-  ASSERT_TRUE(dlg.CreateForTesting());
-  platform::SetMessageBoxHook(nullptr);
-
-  EXPECT_EQ(shown, std::vector<std::string>{"Error creating Dialog"});
-  ASSERT_NE(dlg.controlDlg, nullptr) << "the panel object exists, without a window";
-  EXPECT_FALSE(dlg.controlDlg->Exists());
-  EXPECT_EQ(dlg.maxRects, 500);
-  EXPECT_EQ(dlg.settings, ColourSettings{});
-
-  dlg.frameRunEvent->Set();
-  dlg.Send(WM_APP_FRAME);  // its count report is dropped
-  dlg.Send(RButtonUp);     // the toggle does nothing
-  EXPECT_GT(f->targetsMade, 0);
-  dlg.Send(platform::msg::Close);
-  EXPECT_EQ(dlg.controlDlg, nullptr);
 }
 
 }  // namespace

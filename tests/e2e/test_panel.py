@@ -1,0 +1,203 @@
+"""The control panel on a real X server: its look, a real slider drag, and its buttons."""
+
+import time
+import unittest
+
+from harness import Session, translucent_rectangles
+
+PANEL = "^Kolmira Control Dialog"
+CAPTION = ("Kolmira Control Dialog - Left Mouse button to move graphics. "
+           "Right Mouse click to toggle Dialog.")
+
+# Places in the panel's template, dialog units: x, y, width, height.
+MAX_COUNT_SLIDER = (95, 49, 8, 91)
+MAX_COUNT_LABEL = (95, 147, 28, 8)   # 1023
+CYCLE_POINT_LABEL = (163, 159, 29, 8)  # 1014
+DELAY_LABEL = (129, 147, 26, 8)      # 1029
+SAMPLE = (219, 169, 262, 18)
+FRAMES = {"red": (229, 49, 20, 91), "green": (297, 49, 20, 91), "blue": (365, 49, 20, 91),
+          "alpha": (433, 49, 20, 91)}
+BUTTON_ROWS = {"Max Win": 19, "Small Win": 39, "Grid": 59, "Stop Start": 79, "Hide": 99, "Exit": 119}
+
+GRID = (0x77, 0x88, 0x99)
+
+
+class Panel:
+    """The panel window and its dialog units, measured from its client size (503 x 200 units)."""
+
+    def __init__(self, s, wid):
+        self.s, self.wid = s, wid
+        self.x, self.y, w, h = s.geometry(wid)
+        # The platform rounds each edge as (v * base + div / 2) / div.
+        self.bx = round(w * 4 / 503)
+        self.by = round(h * 8 / 200)
+
+    def rect(self, du):
+        """Client pixels: left, top, right, bottom."""
+        x, y, w, h = du
+        px = lambda v, base, div: (v * base + div // 2) // div
+        left, top = px(x, self.bx, 4), px(y, self.by, 8)
+        return left, top, left + px(w, self.bx, 4), top + px(h, self.by, 8)
+
+    def shot(self):
+        return self.s.shot_of(self.wid)
+
+    def click(self, caption):
+        left, top, right, bottom = self.rect((22, BUTTON_ROWS[caption], 50, 14))
+        self.s.xdotool("mousemove", self.x + (left + right) // 2, self.y + (top + bottom) // 2, "click", "1")
+
+    def thumb(self, du):
+        """Centre of a slider's thumb, found in a screenshot: the longest run of the lightest
+        pixels down the slider's middle (the arrows' light runs are short)."""
+        left, top, right, bottom = self.rect(du)
+        img = self.shot()
+        x = (left + right) // 2
+        best, run_start, best_span = 0, None, None
+        for y in range(top, bottom + 1):
+            light = y < bottom and min(img.pixel(x, y)) >= 244
+            if light and run_start is None:
+                run_start = y
+            elif not light and run_start is not None:
+                if y - run_start > best:
+                    best, best_span = y - run_start, (run_start, y)
+                run_start = None
+        if best_span is None:
+            raise AssertionError("no thumb found in the slider")
+        return self.x + x, self.y + (best_span[0] + best_span[1]) // 2
+
+    def drag_to_bottom(self, du):
+        """Presses the thumb and drags it past the end of its track, in steps, as a hand does."""
+        x, y = self.thumb(du)
+        _, _, _, bottom = self.rect(du)
+        self.s.xdotool("mousemove", x, y)
+        self.s.xdotool("mousedown", "1")
+        end = self.y + bottom + 40
+        for step in range(1, 11):
+            self.s.xdotool("mousemove", x, y + (end - y) * step // 10)
+            time.sleep(0.03)
+        self.s.xdotool("mouseup", "1")
+
+    def crop(self, img, du, width_du, height_du):
+        left, top, _, _ = self.rect(du)
+        _, _, right, bottom = self.rect((du[0], du[1], width_du, height_du))
+        return img.crop(left, top, right, bottom).data
+
+
+def grid_pixels(img):
+    """Pixels in the grid's grey-blue at any strength: thin lines cover pixels only in part."""
+    def grey_blue(r, g, b):
+        if b < 8:
+            return False
+        k = b / GRID[2]
+        return abs(r - GRID[0] * k) <= 3 and abs(g - GRID[1] * k) <= 3
+    return img.count(grey_blue)
+
+
+def few_rectangles(s, main):
+    return lambda: translucent_rectangles(s.shot_of(main))[1] < 40
+
+
+def _until(predicate, timeout=3.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if predicate():
+            return True
+        time.sleep(0.05)
+    return predicate()
+
+
+class PanelTest(unittest.TestCase):
+    def start(self, s):
+        main = s.start()
+        wid = s.wait_window(PANEL)
+        self.assertIsNotNone(wid, "the panel appears")
+        time.sleep(0.5)
+        return main, Panel(s, wid)
+
+    def end(self, s, main):
+        s.key(main, "Escape")
+        self.assertEqual(s.wait_exit(5), 0, s.output())
+
+    def test_panel_appears_with_its_caption_and_preview(self):
+        with Session(wm="openbox") as s:
+            main, panel = self.start(s)
+            self.assertEqual(s.run(["xdotool", "getwindowname", str(panel.wid)]).strip(), CAPTION)
+            img = panel.shot()
+            sl, st, sr, sb = panel.rect(SAMPLE)
+            self.assertEqual(img.pixel((sl + sr) // 2, (st + sb) // 2), (0x7F, 0x7F, 0x7F),
+                             "the sample shows the starting centre colour")
+            colours = {"red": (255, 0, 0), "green": (0, 255, 0), "blue": (0, 0, 255), "alpha": (0, 0, 0)}
+            for name, du in FRAMES.items():
+                left, top, right, bottom = panel.rect(du)
+                self.assertEqual(img.pixel((left + right) // 2, (top + bottom) // 2), colours[name],
+                                 f"the {name} bar")
+                self.assertEqual(img.pixel(left + 2, (top + bottom) // 2), (255, 255, 255),
+                                 f"the {name} frame around its bar")
+            self.end(s, main)
+
+    def test_dragging_the_maximum_count_changes_its_label_and_the_canvas(self):
+        with Session() as s:
+            main, panel = self.start(s)
+            # Up to 300 rectangles pile up: many blended colours.
+            _until(lambda: translucent_rectangles(s.shot_of(main))[1] > 150, 10)
+            self.assertGreater(translucent_rectangles(s.shot_of(main))[1], 150)
+
+            def labels():
+                img = panel.shot()
+                return (panel.crop(img, MAX_COUNT_LABEL, 26, 8), panel.crop(img, CYCLE_POINT_LABEL, 26, 8),
+                        panel.crop(img, DELAY_LABEL, 26, 8))
+            count, point, delay = labels()
+            # At first the cycle point and the delay both read "0", the count "300".
+            self.assertEqual(point, delay)
+            self.assertNotEqual(count, point)
+
+            panel.drag_to_bottom(MAX_COUNT_SLIDER)
+            # The count and the cycle point now both show the new maximum, 1, and not "0".
+            self.assertTrue(_until(lambda: labels()[0] == labels()[1]), "the count label follows the drag")
+            count, point, delay = labels()
+            self.assertNotEqual(count, delay)
+
+            # The store gives up one entry a frame down to its new bound: then one rectangle
+            # (or none) is painted.
+            self.assertTrue(_until(few_rectangles(s, main), 20),
+                            f"{translucent_rectangles(s.shot_of(main))[1]} colours on the canvas")
+            self.end(s, main)
+
+    def test_grid_button_shows_and_hides_the_grid(self):
+        with Session() as s:
+            main, panel = self.start(s)
+            # Few rectangles, so that most of the grid is in view.
+            panel.drag_to_bottom(MAX_COUNT_SLIDER)
+            self.assertTrue(_until(few_rectangles(s, main), 20), "the canvas empties")
+            x, y, w, h = s.geometry(main)
+            line_pixels = (w // 10) * h + (h // 10) * w  # at least one pixel a line a row or column
+            self.assertLess(grid_pixels(s.shot_of(main)), line_pixels // 20, "no grid at first")
+
+            panel.click("Grid")
+            self.assertTrue(_until(lambda: grid_pixels(s.shot_of(main)) > line_pixels // 2),
+                            f"grid shown: {grid_pixels(s.shot_of(main))} of {line_pixels}")
+            panel.click("Grid")
+            self.assertTrue(_until(lambda: grid_pixels(s.shot_of(main)) < line_pixels // 20),
+                            f"grid hidden: {grid_pixels(s.shot_of(main))}")
+            self.end(s, main)
+
+    def test_stop_start_freezes_the_picture_and_restarts_it(self):
+        with Session() as s:
+            main, panel = self.start(s)
+            panel.click("Stop Start")
+            time.sleep(0.3)  # frames under way when the button was pressed have ended
+            first = s.shot_of(main)
+            time.sleep(0.3)
+            second = s.shot_of(main)
+            self.assertEqual(first.data, second.data, "no new rectangles while stopped")
+            self.assertGreater(translucent_rectangles(first)[0], 0, "the stored rectangles still show")
+
+            panel.click("Stop Start")
+            time.sleep(0.3)
+            third = s.shot_of(main)
+            self.assertTrue(_until(lambda: s.shot_of(main).data != third.data), "generation goes on again")
+            self.end(s, main)
+
+
+if __name__ == "__main__":
+    unittest.main()
