@@ -11,6 +11,11 @@ import time
 KOLMIRA = os.environ.get("KOLMIRA_BIN", "kolmira")
 PROBE = os.environ.get("KOLMIRA_PROBE", "")
 
+PANEL = "^Kolmira Control Dialog"
+CAPTION = ("Kolmira Control Dialog - Left Mouse button to move graphics. "
+           "Right Mouse click to toggle Dialog.")
+BUTTON_ROWS = {"Max Win": 19, "Small Win": 39, "Grid": 59, "Stop Start": 79, "Hide": 99, "Exit": 119}
+
 
 def _wait(predicate, timeout=10.0, step=0.05):
     end = time.monotonic() + timeout
@@ -202,3 +207,68 @@ def translucent_rectangles(img):
     translucent fills over each other gives a new colour for every overlap."""
     lit = img.count(lambda r, g, b: (r, g, b) != (0, 0, 0))
     return lit, len(img.colours())
+
+
+def until(predicate, timeout=3.0):
+    return bool(_wait(predicate, timeout))
+
+
+class Panel:
+    """The panel window and its dialog units, measured from its client size (503 x 200 units)."""
+
+    def __init__(self, s, wid):
+        self.s, self.wid = s, wid
+        self.x, self.y, w, h = s.geometry(wid)
+        # The platform rounds each edge as (v * base + div / 2) / div.
+        self.bx = round(w * 4 / 503)
+        self.by = round(h * 8 / 200)
+
+    def rect(self, du):
+        """Client pixels: left, top, right, bottom."""
+        x, y, w, h = du
+        px = lambda v, base, div: (v * base + div // 2) // div
+        left, top = px(x, self.bx, 4), px(y, self.by, 8)
+        return left, top, left + px(w, self.bx, 4), top + px(h, self.by, 8)
+
+    def shot(self):
+        return self.s.shot_of(self.wid)
+
+    def click(self, caption):
+        left, top, right, bottom = self.rect((22, BUTTON_ROWS[caption], 50, 14))
+        self.s.xdotool("mousemove", self.x + (left + right) // 2, self.y + (top + bottom) // 2, "click", "1")
+
+    def thumb(self, du):
+        """Centre of a slider's thumb, found in a screenshot: the longest run of the lightest
+        pixels down the slider's middle (the arrows' light runs are short)."""
+        left, top, right, bottom = self.rect(du)
+        img = self.shot()
+        x = (left + right) // 2
+        best, run_start, best_span = 0, None, None
+        for y in range(top, bottom + 1):
+            light = y < bottom and min(img.pixel(x, y)) >= 244
+            if light and run_start is None:
+                run_start = y
+            elif not light and run_start is not None:
+                if y - run_start > best:
+                    best, best_span = y - run_start, (run_start, y)
+                run_start = None
+        if best_span is None:
+            raise AssertionError("no thumb found in the slider")
+        return self.x + x, self.y + (best_span[0] + best_span[1]) // 2
+
+    def drag_to_bottom(self, du):
+        """Presses the thumb and drags it past the end of its track, in steps, as a hand does."""
+        x, y = self.thumb(du)
+        _, _, _, bottom = self.rect(du)
+        self.s.xdotool("mousemove", x, y)
+        self.s.xdotool("mousedown", "1")
+        end = self.y + bottom + 40
+        for step in range(1, 11):
+            self.s.xdotool("mousemove", x, y + (end - y) * step // 10)
+            time.sleep(0.03)
+        self.s.xdotool("mouseup", "1")
+
+    def crop(self, img, du, width_du, height_du):
+        left, top, _, _ = self.rect(du)
+        _, _, right, bottom = self.rect((du[0], du[1], width_du, height_du))
+        return img.crop(left, top, right, bottom).data

@@ -3,9 +3,7 @@
 import time
 import unittest
 
-from harness import Session
-
-PANEL = "^Kolmira Control Dialog"
+from harness import PANEL, Panel, Session, until
 
 
 class MainWindowBehaviour(unittest.TestCase):
@@ -28,9 +26,9 @@ class MainWindowBehaviour(unittest.TestCase):
             s.xdotool("mousemove", x + w // 2, y + h // 2)
             for action in (["click", "3"], ["click", "--repeat", "2", "--delay", "80", "1"]):
                 s.xdotool(*action)
-                self.assertTrue(_until(lambda: not s.is_viewable(panel)), f"{action} hides the panel")
+                self.assertTrue(until(lambda: not s.is_viewable(panel)), f"{action} hides the panel")
                 s.xdotool(*action)
-                self.assertTrue(_until(lambda: s.is_viewable(panel)), f"{action} shows it again")
+                self.assertTrue(until(lambda: s.is_viewable(panel)), f"{action} shows it again")
             s.key(main, "Escape")
             self.assertEqual(s.wait_exit(5), 0)
 
@@ -49,7 +47,7 @@ class MainWindowBehaviour(unittest.TestCase):
             # Without a window manager the window follows every motion exactly. A window
             # manager's move takes over from a motion or so later, which it does not make up.
             slack = 6 if self.wm else 0
-            self.assertTrue(_until(lambda: _near(s.geometry(main)[:2], (x + 150, y + 80), slack)),
+            self.assertTrue(until(lambda: _near(s.geometry(main)[:2], (x + 150, y + 80), slack)),
                             f"moved to {s.geometry(main)[:2]}, from {(x, y)}")
             s.key(main, "Escape")
             self.assertEqual(s.wait_exit(5), 0)
@@ -71,7 +69,7 @@ class MainWindowBehaviour(unittest.TestCase):
             second = s.screenshot().crop(x, below, x + w, y + h)
             self.assertNotEqual(first.data, second.data, "frames go on while the box is open")
             s.key(about, "Return")
-            self.assertTrue(_until(lambda: not s.windows("^About Kolmira$")), "Enter ends the box")
+            self.assertTrue(until(lambda: not s.windows("^About Kolmira$")), "Enter ends the box")
             self.assertIsNone(s.program.poll(), "the program goes on")
             s.key(main, "Escape")
             self.assertEqual(s.wait_exit(5), 0)
@@ -83,7 +81,7 @@ class MainWindowBehaviour(unittest.TestCase):
             "Alt+F4": lambda s, main, panel: s.key(main, "alt+F4"),
             "menu Close": lambda s, main, panel: (s.key(main, "shift+F10"), time.sleep(0.3),
                                                   s.xdotool("key", "c")),
-            "panel Exit": lambda s, main, panel: _click_button(s, panel, "Exit"),
+            "panel Exit": lambda s, main, panel: Panel(s, panel).click("Exit"),
             "Enter in the panel": lambda s, main, panel: s.key(panel, "Return"),
         }
         if self.wm:
@@ -104,28 +102,8 @@ class WithOpenbox(MainWindowBehaviour):
     wm = "openbox"
 
 
-def _until(predicate, timeout=3.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if predicate():
-            return True
-        time.sleep(0.05)
-    return predicate()
-
-
 def _near(p, q, slack):
     return abs(p[0] - q[0]) <= slack and abs(p[1] - q[1]) <= slack
-
-
-def _click_button(s, panel, caption):
-    """Clicks one of the panel's buttons, found by its place in the button column."""
-    px, py, pw, ph = s.geometry(panel)
-    ew, eh = (int(v) for v in s.probe("control"))
-    rows = {"Max Win": 19, "Small Win": 39, "Grid": 59, "Stop Start": 79, "Hide": 99, "Exit": 119}
-    # Dialog units to pixels, from the probe's size of the 503 x 200 template.
-    bx = px + round((22 + 25) * ew / 503)
-    by = py + round((rows[caption] + 7) * eh / 200)
-    s.xdotool("mousemove", bx, by, "click", "1")
 
 
 if __name__ == "__main__":

@@ -3,11 +3,7 @@
 import time
 import unittest
 
-from harness import Session, translucent_rectangles
-
-PANEL = "^Kolmira Control Dialog"
-CAPTION = ("Kolmira Control Dialog - Left Mouse button to move graphics. "
-           "Right Mouse click to toggle Dialog.")
+from harness import CAPTION, PANEL, Panel, Session, translucent_rectangles, until
 
 # Places in the panel's template, dialog units: x, y, width, height.
 MAX_COUNT_SLIDER = (95, 49, 8, 91)
@@ -17,70 +13,8 @@ DELAY_LABEL = (129, 147, 26, 8)      # 1029
 SAMPLE = (219, 169, 262, 18)
 FRAMES = {"red": (229, 49, 20, 91), "green": (297, 49, 20, 91), "blue": (365, 49, 20, 91),
           "alpha": (433, 49, 20, 91)}
-BUTTON_ROWS = {"Max Win": 19, "Small Win": 39, "Grid": 59, "Stop Start": 79, "Hide": 99, "Exit": 119}
 
 GRID = (0x77, 0x88, 0x99)
-
-
-class Panel:
-    """The panel window and its dialog units, measured from its client size (503 x 200 units)."""
-
-    def __init__(self, s, wid):
-        self.s, self.wid = s, wid
-        self.x, self.y, w, h = s.geometry(wid)
-        # The platform rounds each edge as (v * base + div / 2) / div.
-        self.bx = round(w * 4 / 503)
-        self.by = round(h * 8 / 200)
-
-    def rect(self, du):
-        """Client pixels: left, top, right, bottom."""
-        x, y, w, h = du
-        px = lambda v, base, div: (v * base + div // 2) // div
-        left, top = px(x, self.bx, 4), px(y, self.by, 8)
-        return left, top, left + px(w, self.bx, 4), top + px(h, self.by, 8)
-
-    def shot(self):
-        return self.s.shot_of(self.wid)
-
-    def click(self, caption):
-        left, top, right, bottom = self.rect((22, BUTTON_ROWS[caption], 50, 14))
-        self.s.xdotool("mousemove", self.x + (left + right) // 2, self.y + (top + bottom) // 2, "click", "1")
-
-    def thumb(self, du):
-        """Centre of a slider's thumb, found in a screenshot: the longest run of the lightest
-        pixels down the slider's middle (the arrows' light runs are short)."""
-        left, top, right, bottom = self.rect(du)
-        img = self.shot()
-        x = (left + right) // 2
-        best, run_start, best_span = 0, None, None
-        for y in range(top, bottom + 1):
-            light = y < bottom and min(img.pixel(x, y)) >= 244
-            if light and run_start is None:
-                run_start = y
-            elif not light and run_start is not None:
-                if y - run_start > best:
-                    best, best_span = y - run_start, (run_start, y)
-                run_start = None
-        if best_span is None:
-            raise AssertionError("no thumb found in the slider")
-        return self.x + x, self.y + (best_span[0] + best_span[1]) // 2
-
-    def drag_to_bottom(self, du):
-        """Presses the thumb and drags it past the end of its track, in steps, as a hand does."""
-        x, y = self.thumb(du)
-        _, _, _, bottom = self.rect(du)
-        self.s.xdotool("mousemove", x, y)
-        self.s.xdotool("mousedown", "1")
-        end = self.y + bottom + 40
-        for step in range(1, 11):
-            self.s.xdotool("mousemove", x, y + (end - y) * step // 10)
-            time.sleep(0.03)
-        self.s.xdotool("mouseup", "1")
-
-    def crop(self, img, du, width_du, height_du):
-        left, top, _, _ = self.rect(du)
-        _, _, right, bottom = self.rect((du[0], du[1], width_du, height_du))
-        return img.crop(left, top, right, bottom).data
 
 
 def grid_pixels(img):
@@ -95,15 +29,6 @@ def grid_pixels(img):
 
 def few_rectangles(s, main):
     return lambda: translucent_rectangles(s.shot_of(main))[1] < 40
-
-
-def _until(predicate, timeout=3.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if predicate():
-            return True
-        time.sleep(0.05)
-    return predicate()
 
 
 class PanelTest(unittest.TestCase):
@@ -139,7 +64,7 @@ class PanelTest(unittest.TestCase):
         with Session() as s:
             main, panel = self.start(s)
             # Up to 300 rectangles pile up: many blended colours.
-            _until(lambda: translucent_rectangles(s.shot_of(main))[1] > 150, 10)
+            until(lambda: translucent_rectangles(s.shot_of(main))[1] > 150, 10)
             self.assertGreater(translucent_rectangles(s.shot_of(main))[1], 150)
 
             def labels():
@@ -153,13 +78,13 @@ class PanelTest(unittest.TestCase):
 
             panel.drag_to_bottom(MAX_COUNT_SLIDER)
             # The count and the cycle point now both show the new maximum, 1, and not "0".
-            self.assertTrue(_until(lambda: labels()[0] == labels()[1]), "the count label follows the drag")
+            self.assertTrue(until(lambda: labels()[0] == labels()[1]), "the count label follows the drag")
             count, point, delay = labels()
             self.assertNotEqual(count, delay)
 
             # The store gives up one entry a frame down to its new bound: then one rectangle
             # (or none) is painted.
-            self.assertTrue(_until(few_rectangles(s, main), 20),
+            self.assertTrue(until(few_rectangles(s, main), 20),
                             f"{translucent_rectangles(s.shot_of(main))[1]} colours on the canvas")
             self.end(s, main)
 
@@ -168,16 +93,16 @@ class PanelTest(unittest.TestCase):
             main, panel = self.start(s)
             # Few rectangles, so that most of the grid is in view.
             panel.drag_to_bottom(MAX_COUNT_SLIDER)
-            self.assertTrue(_until(few_rectangles(s, main), 20), "the canvas empties")
+            self.assertTrue(until(few_rectangles(s, main), 20), "the canvas empties")
             x, y, w, h = s.geometry(main)
             line_pixels = (w // 10) * h + (h // 10) * w  # at least one pixel a line a row or column
             self.assertLess(grid_pixels(s.shot_of(main)), line_pixels // 20, "no grid at first")
 
             panel.click("Grid")
-            self.assertTrue(_until(lambda: grid_pixels(s.shot_of(main)) > line_pixels // 2),
+            self.assertTrue(until(lambda: grid_pixels(s.shot_of(main)) > line_pixels // 2),
                             f"grid shown: {grid_pixels(s.shot_of(main))} of {line_pixels}")
             panel.click("Grid")
-            self.assertTrue(_until(lambda: grid_pixels(s.shot_of(main)) < line_pixels // 20),
+            self.assertTrue(until(lambda: grid_pixels(s.shot_of(main)) < line_pixels // 20),
                             f"grid hidden: {grid_pixels(s.shot_of(main))}")
             self.end(s, main)
 
@@ -195,7 +120,7 @@ class PanelTest(unittest.TestCase):
             panel.click("Stop Start")
             time.sleep(0.3)
             third = s.shot_of(main)
-            self.assertTrue(_until(lambda: s.shot_of(main).data != third.data), "generation goes on again")
+            self.assertTrue(until(lambda: s.shot_of(main).data != third.data), "generation goes on again")
             self.end(s, main)
 
 
