@@ -146,7 +146,12 @@ bool Dialog::OnInitDialog() {
 
 int Dialog::RunModal(Window* owner) {
   if (!Build(nullptr, owner)) return -1;
-  if (owner && owner->NativeWidget()) NativeWidget()->setWindowModality(Qt::WindowModal);
+  if (owner && owner->NativeWidget()) {
+    NativeWidget()->setWindowModality(Qt::WindowModal);
+    // A dialog with an owner places itself from the owner's client area, not the screen's.
+    const QPoint origin = owner->NativeWidget()->mapToGlobal(QPoint(0, 0));
+    NativeWidget()->move(NativeWidget()->pos() + origin);
+  }
   OnInitDialog();
   if (!Exists()) return -1;
   NativeWidget()->show();
