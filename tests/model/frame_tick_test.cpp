@@ -9,6 +9,7 @@
 #include "model/rect_entry.h"
 #include "model/rect_store.h"
 #include "scripted_random.h"
+#include "support/case_name.h"
 
 namespace kolmira {
 namespace {
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CanvasCase{"ZeroHeight", {800.0f, 0.0f}, 0},
                       CanvasCase{"NegativeWidth", {-1.0f, 600.0f}, 0},
                       CanvasCase{"SubUnitWidth", {0.5f, 600.0f}, 1}),
-    [](const ::testing::TestParamInfo<CanvasCase>& p) { return std::string(p.param.name); });
+    kolmira::test::CaseName());
 
 }  // namespace
 }  // namespace kolmira

@@ -12,6 +12,7 @@
 #include "model/rect_entry.h"
 #include "model/rect_store.h"
 #include "scripted_random.h"
+#include "support/case_name.h"
 
 namespace kolmira {
 namespace {
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SubUnitCase{"BelowUnitBothWays", {0.999f, 0.999f}},
                       SubUnitCase{"ZeroWide", {0.0f, 600.0f}},
                       SubUnitCase{"NegativeWide", {-800.0f, 600.0f}}),
-    [](const ::testing::TestParamInfo<SubUnitCase>& p) { return std::string(p.param.name); });
+    kolmira::test::CaseName());
 
 // ---- Anchor: truncated canvas, shifted 5 left and 5 down ----
 
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnchorCase{"TruncationWrapsAtWholeSize", {800.9f, 600.99f}, 800, 600, -5.0f, 5.0f},
         AnchorCase{"LargestDraw", {800.0f, 600.0f}, 32767, 32767, 762.0f, 372.0f},
         AnchorCase{"OneUnitCanvas", {1.0f, 1.0f}, 12345, 678, -5.0f, 5.0f}),
-    [](const ::testing::TestParamInfo<AnchorCase>& p) { return std::string(p.param.name); });
+    kolmira::test::CaseName());
 
 // ---- Alpha ----
 
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         AlphaCase{"ClampAboveOne", 200, 255, 999, 999, 1.0f, 0.0f},
         AlphaCase{"ClampBelowZeroAtZeroRatio", 0, 255, 0, 500, 0.0f, 0.0f},
         AlphaCase{"ClampBelowZeroAtTenthRatio", 0, 255, 100, 999, 0.0f, 0.0f}),
-    [](const ::testing::TestParamInfo<AlphaCase>& p) { return std::string(p.param.name); });
+    kolmira::test::CaseName());
 
 // Two zero draws would be 0/0; they must give what any pair of equal draws gives, not NaN.
 TEST(AlphaTest, BothDrawsZeroActLikeEqualDraws) {
@@ -286,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChannelCase{"RangeOneAtTop", Channel::kRed, 255, 2, std::nullopt, 254},
         ChannelCase{"RangeOneAtFloor", Channel::kGreen, 1, 3, std::nullopt, 1},
         ChannelCase{"RangeZeroAtFloor", Channel::kBlue, 0, 2, std::nullopt, 1}),
-    [](const ::testing::TestParamInfo<ChannelCase>& p) { return std::string(p.param.name); });
+    kolmira::test::CaseName());
 
 // ---- GenerateRect: insert under the bound, report the new size ----
 

@@ -7,6 +7,7 @@
 
 #include "model/rect_entry.h"
 #include "model/rect_store.h"
+#include "support/case_name.h"
 
 namespace kolmira {
 namespace {
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {3, 'c', "abc"},
                         {3, 'd', "abcd"},
                         {3, 'e', "bce"}}}),
-    [](const ::testing::TestParamInfo<InsertSequence>& p) { return std::string(p.param.name); });
+    kolmira::test::CaseName());
 
 // The painter reads position 0 of any non-empty store, so once filled it must never empty
 // again while the bound is at least 1, however the bound jumps around.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "panel/control_dlg.h"
+#include "support/case_name.h"
 
 namespace kolmira {
 namespace {
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"Width21", 127, 128, 21, {8, 74, 22, 74}},
         // Half 5: crossed by two pixels.
         BarCase{"Width20", 127, 128, 20, {8, 75, 22, 73}}),
-    [](const ::testing::TestParamInfo<BarCase>& p) { return std::string(p.param.name); });
+    kolmira::test::CaseName());
 
 // The frame's own offset carries into every edge, clamps included.
 TEST(BarRect, FollowsAFrameAwayFromTheOrigin) {

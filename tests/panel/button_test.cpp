@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "panel/panel_fixture.h"
+#include "support/case_name.h"
 
 namespace kolmira::testing {
 namespace {
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_FALSE(m.generateEvent->IsSet());
                      EXPECT_FALSE(m.IsVisible());
                    }}),
-    [](const ::testing::TestParamInfo<ButtonCase>& p) { return std::string(p.param.name); });
+    kolmira::test::CaseName());
 
 TEST_F(PanelTest, CountReadOutFollowsTheMainWindowUntilExit) {
   main->Send(WM_APP_RECT_COUNT, 42, 0);

@@ -1,5 +1,6 @@
 // Count cycling: ticks are sent by hand, so no test waits for a timer.
 #include "panel/panel_fixture.h"
+#include "support/case_name.h"
 
 namespace kolmira::testing {
 namespace {
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {kTick, "2", 2},
                    {kTick, "1", 1},
                    {kTick, "2", 2}}}),
-    [](const ::testing::TestParamInfo<CycleCase>& p) { return std::string(p.param.name); });
+    kolmira::test::CaseName());
 
 // Moving the maximum while cycling pauses the cycle; the pause's end restarts it from there.
 TEST_F(PanelTest, MaximumDraggedWhileCyclingPausesThenRestartsFromIt) {

@@ -2,6 +2,7 @@
 #include <QColor>
 
 #include "panel/panel_fixture.h"
+#include "support/case_name.h"
 
 namespace kolmira::testing {
 namespace {
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1041, 0.5, 0.8, kGreen}, {1041, 0.5, 0.3, kWhite}, {1041, 0.2, 0.8, kWhite}}},
         // Alpha width 0: the crossed edges still draw a band.
         BarsCase{"AlphaWidthZero", {{1025, 255}}, {{1043, 0.5, 0.5, kBlack}, {1043, 0.5, 0.3, kWhite}}}),
-    [](const ::testing::TestParamInfo<BarsCase>& p) { return std::string(p.param.name); });
+    kolmira::test::CaseName());
 
 }  // namespace
 }  // namespace kolmira::testing

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "panel/panel_fixture.h"
+#include "support/case_name.h"
 
 namespace kolmira::testing {
 namespace {
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The alpha centre repaints only its frame, not the sample.
         DragCase{"AlphaCentre", 1024, {55}, {{1036, "200"}}, &SliderDragTest::ColourOther},
         DragCase{"AlphaWidthBottom", 1025, {255}, {{1038, "0"}}, &SliderDragTest::ColourOther}),
-    [](const ::testing::TestParamInfo<DragCase>& p) { return std::string(p.param.name); });
+    kolmira::test::CaseName());
 
 // Arrows, track, keys and the wheel report their own codes, which change nothing.
 TEST_F(PanelTest, ArrowsAndTrackChangeNothing) {
