@@ -3,11 +3,23 @@
 # use of the whole process over a sampling window (share of one core, from /proc/PID/stat),
 # then the frame rate over another (the requests the frame thread hands over, counted as its
 # wake-up writes with strace; strace is in the install list for this).
-#   bench/measure_running.sh BUILD_DIR [seconds] [--max]
+#   bench/measure_running.sh BUILD_DIR [seconds] [--max] [--most]
+# --max   presses the panel's "Max Win"; should the window still not fill the screen, it is
+#         resized to the screen from outside (as a window manager would) and the report says so.
+# --most  drags the panel's maximum-count slider to its top (1000 rectangles) and waits for the
+#         store to fill before sampling.
 set -euo pipefail
 build=${1:?build dir}
 secs=${2:-10}
-max=${3:-}
+max=
+most=
+for arg in "${@:3}"; do
+  case $arg in
+    --max) max=1 ;;
+    --most) most=1 ;;
+    *) echo "unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 tmp=$(mktemp -d)
 exec 3>"$tmp/displayfd"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
@@ -19,13 +31,64 @@ export XDG_RUNTIME_DIR=$tmp
 pid=$!
 trap 'kill $pid $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
 sleep 2
-if [ "$max" = "--max" ]; then
-  panel=$(xdotool search --onlyvisible --name 'Kolmira Control Dialog' | head -1)
-  # The panel's "Max Win" button: press it through the keyboard focus order would be fragile;
-  # click it at its place (first button column, first row).
-  read -r px py _ < <(xwininfo -id "$panel" | awk '/Absolute upper-left X/{x=$4}/Absolute upper-left Y/{y=$4}END{print x, y}')
-  xdotool mousemove $((px + 60)) $((py + 40)) click 1
+
+# x y width height of a window.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4}/Absolute upper-left Y/{y=$4}
+    /Width:/{w=$2}/Height:/{h=$2}END{print x, y, w, h}'
+}
+# The desktop names the captionless main window after the program.
+main=
+for w in $(xdotool search --onlyvisible --class '^kolmira$'); do
+  [ "$(xdotool getwindowname "$w")" = kolmira ] && main=$w
+done
+panel=$(xdotool search --onlyvisible --name 'Kolmira Control Dialog' | head -1)
+read -r px py pw ph < <(geometry "$panel")
+# Dialog units to the panel's client pixels, as the platform rounds them (503 x 200 units).
+bx=$(( (pw * 4 * 2 + 503) / (503 * 2) ))
+by=$(( (ph * 8 * 2 + 200) / (200 * 2) ))
+dux() { echo $(( ($1 * bx + 2) / 4 )); }
+duy() { echo $(( ($1 * by + 4) / 8 )); }
+
+note=
+if [ -n "$max" ]; then
+  # "Max Win": first button column, first row (22, 19, 50 x 14 units).
+  xdotool mousemove $((px + $(dux 22) + $(dux 50) / 2)) $((py + $(duy 19) + $(duy 14) / 2)) click 1
+  sleep 1
+  read -r _ _ mw mh < <(geometry "$main")
+  read -r sw sh < <(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[1], d[2]}')
+  if [ "$mw" != "$sw" ] || [ "$mh" != "$sh" ]; then
+    note="Max Win left the window ${mw}x${mh}; resized to the screen with xdotool"
+    xdotool windowmove "$main" 0 0 windowsize "$main" "$sw" "$sh"
+    sleep 1
+  fi
 fi
+if [ -n "$most" ]; then
+  # The maximum-count slider (95, 49, 8 x 91 units): its thumb is the longest run of the
+  # lightest pixels down the slider's middle; drag it past the top of its track.
+  sx=$(( $(dux 95) + $(dux 8) / 2 ))
+  top=$(duy 49)
+  bottom=$(( top + $(duy 91) ))
+  import -window "$panel" "$tmp/panel.png"
+  thumb=$(convert "$tmp/panel.png" -crop "1x$((bottom - top))+$sx+$top" -depth 8 txt:- |
+    awk -F'[ ,:()]+' 'NR > 1 {
+        y = $2; light = ($3 >= 244 && $4 >= 244 && $5 >= 244)
+        if (light && start < 0) start = y
+        if (!light && start >= 0) { if (y - start > best) { best = y - start; mid = int((start + y) / 2) } start = -1 }
+      }
+      BEGIN { start = -1; best = 0 }
+      END { print mid }')
+  ty=$((py + top + thumb))
+  xdotool mousemove $((px + sx)) "$ty" mousedown 1
+  for step in $(seq 1 10); do
+    xdotool mousemove $((px + sx)) $((ty - (ty - py - top + 40) * step / 10))
+    sleep 0.03
+  done
+  xdotool mouseup 1
+  # A thousand frames fill the store at the display's 60 Hz.
+  sleep 20
+fi
+read -r _ _ mw mh < <(geometry "$main")
 sleep 3
 ticks=$(getconf CLK_TCK)
 read -r u0 s0 < <(awk '{print $14, $15}' /proc/$pid/stat)
@@ -41,4 +104,6 @@ if command -v strace >/dev/null && [ -n "$frame_tid" ]; then
   writes=$(grep -c 'write(' "$tmp/trace" || true)
   fps=$(awk -v w="$writes" -v s="$secs" 'BEGIN{printf "%.1f", w / s}')
 fi
-echo "cpu_percent_of_one_core=$cpu frames_per_second=$fps seconds=$secs"
+[ -n "${KOLMIRA_SHOT:-}" ] && import -window root "$KOLMIRA_SHOT"
+[ -n "$note" ] && echo "note: $note"
+echo "cpu_percent_of_one_core=$cpu frames_per_second=$fps seconds=$secs window=${mw}x${mh}"

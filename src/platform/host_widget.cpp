@@ -90,7 +90,8 @@ QPainter* HostWidget::PaintPainter() {
 void HostWidget::paintEvent(QPaintEvent* e) {
   if (presenting_ || !owner_) {
     QPainter p(this);
-    DrawCanvas(p, e->rect());
+    // Rectangle by rectangle: a present of scattered damage copies only what changed.
+    for (const QRect& r : e->region()) DrawCanvas(p, r);
     return;
   }
   paintEvent_ = e;
@@ -121,7 +122,7 @@ void HostWidget::DrawCanvas(QPainter& p, const QRect& logical) {
   p.drawImage(QRectF(logical), image, source);
 }
 
-void HostWidget::PresentCanvas(const QRect& logical) {
+void HostWidget::PresentCanvas(const QRegion& logical) {
   presenting_ = true;
   repaint(logical);
   presenting_ = false;

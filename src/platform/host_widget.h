@@ -10,6 +10,7 @@
 #include "platform/window.h"
 
 class QPainter;
+class QRegion;
 
 namespace platform::detail {
 
@@ -31,7 +32,8 @@ class HostWidget : public QWidget {
   QPainter* PaintPainter();
   // The default painting: the canvas where the window has one, else nothing.
   void DefaultPaint();
-  void PresentCanvas(const QRect& logical);
+  // Repaints the region (logical pixels) from the canvas at once.
+  void PresentCanvas(const QRegion& logical);
 
   // Arms a move: once the pointer has gone past the drag distance with the left button held,
   // the window manager's interactive move takes over, or, where it offers none, the window

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 #include <QWindow>
 #include <chrono>
@@ -267,14 +268,21 @@ CanvasBuffer& Window::Canvas(int pixelWidth, int pixelHeight) {
   return canvas_;
 }
 
-void Window::PresentCanvas(const Rect& d) {
-  if (!host_ || d.Width() <= 0 || d.Height() <= 0) return;
+void Window::PresentCanvas(const Rect& d) { PresentCanvas(std::span<const Rect>(&d, 1)); }
+
+void Window::PresentCanvas(std::span<const Rect> rects) {
+  if (!host_) return;
   const double s = canvas_.scale > 0 ? canvas_.scale : 1.0;
-  const int l = static_cast<int>(std::floor(d.left / s));
-  const int t = static_cast<int>(std::floor(d.top / s));
-  const int r = static_cast<int>(std::ceil(d.right / s));
-  const int b = static_cast<int>(std::ceil(d.bottom / s));
-  host_->PresentCanvas(QRect(l, t, r - l, b - t));
+  QRegion logical;
+  for (const Rect& d : rects) {
+    if (d.Width() <= 0 || d.Height() <= 0) continue;
+    const int l = static_cast<int>(std::floor(d.left / s));
+    const int t = static_cast<int>(std::floor(d.top / s));
+    const int r = static_cast<int>(std::ceil(d.right / s));
+    const int b = static_cast<int>(std::ceil(d.bottom / s));
+    logical += QRect(l, t, r - l, b - t);
+  }
+  if (!logical.isEmpty()) host_->PresentCanvas(logical);
 }
 
 void Window::WaitForNextRefresh() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -95,6 +96,8 @@ class Window {
   CanvasBuffer& Canvas(int pixelWidth, int pixelHeight);
   // Repaints the given device-pixel region of the canvas onto the screen at once.
   void PresentCanvas(const Rect& devicePixels);
+  // The same for several rectangles, in one repaint.
+  void PresentCanvas(std::span<const Rect> devicePixels);
   // Blocks until the display's next refresh.
   void WaitForNextRefresh();
 

@@ -1,0 +1,400 @@
+// Damage tracking against full recomposition, side by side in one run.
+//
+//   steady      the store's steady state at 1000 rectangles: each frame one generated rectangle
+//               goes into the store by its bounded insert (which drops the oldest every second
+//               frame), then the frame is composed, either whole into a reused buffer (full) or
+//               through a history kept from frame to frame (damage)
+//   crossover   the same 999 painted rectangles, and on top rectangles covering a given share
+//               of the canvas, there on every second frame: one in the middle, or eight spread
+//               over it. A damage-tracked frame that recomposes that share (never the whole,
+//               whatever its size) against a full recomposition of the same frames. Where the
+//               two meet is the crossover; the program recomposes the whole canvas past
+//               CanvasHistory::kDefaultFullShare
+// After the run it prints damage/full for the steady state per size, the crossover table, and
+// the heap blocks a damage-tracked frame asks for.
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "model/colour_settings.h"
+#include "model/generator.h"
+#include "model/random_source.h"
+#include "model/rect_store.h"
+#include "platform/cairo_canvas.h"
+#include "render/composition.h"
+
+// --- Heap watch --------------------------------------------------------------------------------
+// The C allocator's entry points, forwarding to glibc's own, so that cairo's and pixman's blocks
+// are seen too.
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+}
+
+namespace {
+std::atomic<bool> g_watching{false};
+std::atomic<std::size_t> g_largest{0};
+std::atomic<std::size_t> g_blocks{0};
+
+void Note(std::size_t bytes) {
+  if (!g_watching.load(std::memory_order_relaxed)) return;
+  g_blocks.fetch_add(1, std::memory_order_relaxed);
+  std::size_t seen = g_largest.load(std::memory_order_relaxed);
+  while (bytes > seen && !g_largest.compare_exchange_weak(seen, bytes)) {
+  }
+}
+}  // namespace
+
+extern "C" {
+void* malloc(std::size_t n) {
+  Note(n);
+  return __libc_malloc(n);
+}
+void* calloc(std::size_t count, std::size_t n) {
+  Note(count * n);
+  return __libc_calloc(count, n);
+}
+void* realloc(void* p, std::size_t n) {
+  Note(n);
+  return __libc_realloc(p, n);
+}
+void* memalign(std::size_t alignment, std::size_t n) {
+  Note(n);
+  return __libc_memalign(alignment, n);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t n) {
+  Note(n);
+  return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
+  Note(n);
+  void* p = __libc_memalign(alignment, n);
+  if (p == nullptr) return 12;  // ENOMEM
+  *out = p;
+  return 0;
+}
+}
+
+namespace {
+
+using kolmira::RectStore;
+using platform::CairoCanvasTarget;
+using platform::CanvasHistory;
+
+constexpr platform::ColorF kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr std::int32_t kMaxRects = 1000;
+
+struct Size {
+  int width;
+  int height;
+  std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+const Size kSizes[] = {{1920, 1080}, {3840, 2160}};
+const double kShares[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 1.0};
+
+// The same draws on every run and for each way.
+class Lcg final : public kolmira::RandomSource {
+ public:
+  int Draw() override { return static_cast<int>((state_ = state_ * 1103515245u + 12345u) >> 1 & 0x7FFFFFFF); }
+
+ private:
+  std::uint32_t state_ = 20240611u;
+};
+
+struct Pixels {
+  explicit Pixels(Size s)
+      : size(s), data(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height)) {}
+  platform::CanvasBuffer Buffer() {
+    return {reinterpret_cast<std::uint8_t*>(data.data()), size.width, size.height, size.width * 4,
+            1.0};
+  }
+  Size size;
+  std::vector<std::uint32_t> data;
+};
+
+// The store in its steady state, its random source with it.
+struct Session {
+  explicit Session(Size size) : canvas{static_cast<float>(size.width), static_cast<float>(size.height)} {
+    while (store.size() <= static_cast<std::uint64_t>(kMaxRects)) Generate();
+  }
+  void Generate() { kolmira::GenerateRect(canvas, settings, kMaxRects, store, random); }
+  kolmira::SizeF canvas;
+  kolmira::ColourSettings settings;
+  Lcg random;
+  RectStore store;
+};
+
+using Extras = std::vector<platform::RectF>;
+
+// One frame as the main window composes it, with extra rectangles on top.
+void Compose(platform::RenderTarget& target, const RectStore& store, const Extras& extras = {}) {
+  std::optional<platform::SolidBrush> brush;
+  target.BeginDraw();
+  target.Clear(kBlack);
+  kolmira::render::PaintStore(target, store, brush);
+  for (const platform::RectF& r : extras) {
+    target.FillRectangle(r, target.CreateSolidColorBrush({1.0f, 1.0f, 1.0f, 0.5f}));
+  }
+  target.EndDraw();
+}
+
+// --- Steady state ------------------------------------------------------------------------------
+
+struct SteadyFigures {
+  double damagedShare = 0;  // mean share of the canvas recomposed a frame
+  double wholeFrames = 0;   // share of frames recomposed whole
+};
+std::map<std::string, SteadyFigures> g_steady;
+
+void BM_SteadyFull(benchmark::State& state, Size size) {
+  Session session(size);
+  Pixels px(size);
+  const platform::CanvasBuffer buffer = px.Buffer();
+  for (auto _ : state) {
+    session.Generate();
+    CairoCanvasTarget target(buffer);
+    Compose(target, session.store);
+    benchmark::DoNotOptimize(px.data.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_SteadyDamage(benchmark::State& state, Size size) {
+  Session session(size);
+  Pixels px(size);
+  const platform::CanvasBuffer buffer = px.Buffer();
+  CanvasHistory history;
+  for (int i = 0; i < 2; ++i) {  // the first frame is whole, as in the program
+    session.Generate();
+    CairoCanvasTarget target(buffer, 0, &history);
+    Compose(target, session.store);
+  }
+  double damaged = 0;
+  double whole = 0;
+  double frames = 0;
+  const double area = static_cast<double>(size.width) * size.height;
+  for (auto _ : state) {
+    session.Generate();
+    CairoCanvasTarget target(buffer, 0, &history);
+    Compose(target, session.store);
+    benchmark::DoNotOptimize(px.data.data());
+    benchmark::ClobberMemory();
+    for (const platform::Rect& r : history.damage()) damaged += r.Width() * static_cast<double>(r.Height());
+    whole += history.recomposedAll() ? 1 : 0;
+    frames += 1;
+  }
+  g_steady[size.Name()] = {damaged / area / frames, whole / frames};
+}
+
+// --- Crossover ---------------------------------------------------------------------------------
+
+// Rectangles covering `share` of the canvas: one of the canvas's shape in its middle, or, for
+// `pieces` 8, one in the middle of each cell of a 4 x 2 grid, so that the damage is scattered.
+Extras ShareRects(Size size, double share, int pieces) {
+  const int columns = pieces == 8 ? 4 : 1;
+  const int rows = pieces == 8 ? 2 : 1;
+  const double cw = static_cast<double>(size.width) / columns;
+  const double ch = static_cast<double>(size.height) / rows;
+  const double k = std::sqrt(share);
+  Extras out;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const double x = cw * c + cw * (1 - k) / 2;
+      const double y = ch * r + ch * (1 - k) / 2;
+      out.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + cw * k),
+                     static_cast<float>(y + ch * k)});
+    }
+  }
+  return out;
+}
+
+void BM_CrossFull(benchmark::State& state, Size size, double share, int pieces) {
+  const Session session(size);
+  Pixels px(size);
+  const platform::CanvasBuffer buffer = px.Buffer();
+  const Extras extras = ShareRects(size, share, pieces);
+  bool on = false;
+  for (auto _ : state) {
+    on = !on;
+    CairoCanvasTarget target(buffer);
+    Compose(target, session.store, on ? extras : Extras{});
+    benchmark::DoNotOptimize(px.data.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_CrossDamage(benchmark::State& state, Size size, double share, int pieces) {
+  const Session session(size);
+  Pixels px(size);
+  const platform::CanvasBuffer buffer = px.Buffer();
+  const Extras extras = ShareRects(size, share, pieces);
+  CanvasHistory history(1.0);  // never whole by share: the partial path at every size
+  bool on = false;
+  {
+    CairoCanvasTarget target(buffer, 0, &history);
+    Compose(target, session.store);
+  }
+  for (auto _ : state) {
+    on = !on;
+    CairoCanvasTarget target(buffer, 0, &history);
+    Compose(target, session.store, on ? extras : Extras{});
+    benchmark::DoNotOptimize(px.data.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// --- Report ------------------------------------------------------------------------------------
+
+std::string Key(const char* way, Size s, double share = -1, int pieces = 1) {
+  std::string k = std::string(way) + "/" + s.Name();
+  if (share >= 0) k += "/" + std::to_string(static_cast<int>(std::lround(share * 100))) + "%";
+  if (pieces > 1) k += "/in" + std::to_string(pieces);
+  return k;
+}
+const int kPieces[] = {1, 8};
+
+// The console report as usual, and each benchmark's real time per frame kept for the ratios.
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration) {
+        times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+      } else if (run.aggregate_name == "median") {
+        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+  }
+  // Median over repetitions, in the benchmarks' unit.
+  double Median(const std::string& key) const {
+    if (const auto m = medians.find(key); m != medians.end()) return m->second;
+    const auto it = times.find(key);
+    if (it == times.end() || it->second.empty()) return NAN;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2.0;
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> times;
+  std::map<std::string, double> medians;
+};
+
+// The heap blocks of one damage-tracked steady-state frame, after the history has settled.
+void WatchHeap(Size size) {
+  Session session(size);
+  Pixels px(size);
+  const platform::CanvasBuffer buffer = px.Buffer();
+  CanvasHistory history;
+  std::size_t largest = 0;
+  std::size_t blocks = 0;
+  const int frames = 200;
+  for (int i = 0; i < 50 + frames; ++i) {
+    session.Generate();
+    if (i >= 50) {
+      g_largest = 0;
+      g_blocks = 0;
+      g_watching = true;
+    }
+    {
+      CairoCanvasTarget target(buffer, 0, &history);
+      Compose(target, session.store);
+    }
+    g_watching = false;
+    if (i >= 50) {
+      largest = std::max(largest, g_largest.load());
+      blocks += g_blocks.load();
+    }
+  }
+  std::printf("%s: a damage-tracked frame made %.1f heap blocks on average, the largest %zu bytes "
+              "(canvas %zu bytes)\n",
+              size.Name().c_str(), static_cast<double>(blocks) / frames, largest, px.data.size() * 4);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const Size size : kSizes) {
+    benchmark::RegisterBenchmark(Key("steady_full", size).c_str(), BM_SteadyFull, size)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(Key("steady_damage", size).c_str(), BM_SteadyDamage, size)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+  }
+  for (const int pieces : kPieces) {
+    for (const Size size : kSizes) {
+      for (const double share : kShares) {
+        benchmark::RegisterBenchmark(Key("cross_full", size, share, pieces).c_str(), BM_CrossFull,
+                                     size, share, pieces)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(Key("cross_damage", size, share, pieces).c_str(),
+                                     BM_CrossDamage, size, share, pieces)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+      }
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  for (const Size size : kSizes) WatchHeap(size);
+  std::printf("\n");
+
+  CollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\nsteady state, 1000 rectangles\n%-11s %10s %10s %13s %14s %13s\n", "size",
+              "full us", "damage us", "damage/full", "share damaged", "frames whole");
+  for (const Size size : kSizes) {
+    const double full = reporter.Median(Key("steady_full", size));
+    const double damage = reporter.Median(Key("steady_damage", size));
+    if (std::isnan(full) || std::isnan(damage)) continue;
+    const SteadyFigures f = g_steady[size.Name()];
+    std::printf("%-11s %10.1f %10.1f %12.2f%% %13.2f%% %12.2f%%\n", size.Name().c_str(), full,
+                damage, 100 * damage / full, 100 * f.damagedShare, 100 * f.wholeFrames);
+  }
+  std::printf("\ncrossover: a damage-tracked frame recomposing a share of the canvas / a full one\n");
+  std::printf("%-8s", "share");
+  for (const int pieces : kPieces) {
+    for (const Size size : kSizes) {
+      std::printf(" %14s", (size.Name() + (pieces > 1 ? " in 8" : " in 1")).c_str());
+    }
+  }
+  std::printf("\n");
+  for (const double share : kShares) {
+    std::printf("%6.0f%% ", share * 100);
+    for (const int pieces : kPieces) {
+      for (const Size size : kSizes) {
+        const double full = reporter.Median(Key("cross_full", size, share, pieces));
+        const double damage = reporter.Median(Key("cross_damage", size, share, pieces));
+        if (std::isnan(full) || std::isnan(damage)) {
+          std::printf(" %14s", "-");
+        } else {
+          std::printf(" %14.2f", damage / full);
+        }
+      }
+    }
+    std::printf("\n");
+  }
+  std::printf("(the program recomposes whole past %.0f%%)\n", 100 * CanvasHistory::kDefaultFullShare);
+  return 0;
+}
