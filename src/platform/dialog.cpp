@@ -131,7 +131,11 @@ bool Dialog::Build(Window* parent, Window* owner) {
   }
 
   const Rect size = DialogUnitsToPixels(tmpl_.x, tmpl_.y, tmpl_.width, tmpl_.height);
-  host->setFixedSize(size.Width(), size.Height());
+  if (tmpl_.frame == DialogFrame::Captioned) {
+    host->setFixedSize(size.Width(), size.Height());  // no sizing frame for the user
+  } else {
+    host->resize(size.Width(), size.Height());  // the program may still maximise it
+  }
   host->move(size.left, size.top);
   if (tmpl_.systemMenu && tmpl_.frame == DialogFrame::BorderlessPopup) {
     EnableSystemMenu();
