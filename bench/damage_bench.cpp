@@ -26,67 +26,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "heap_watch.h"
 #include "model/colour_settings.h"
 #include "model/generator.h"
 #include "model/random_source.h"
 #include "model/rect_store.h"
 #include "platform/cairo_canvas.h"
 #include "render/composition.h"
-
-// --- Heap watch --------------------------------------------------------------------------------
-// The C allocator's entry points, forwarding to glibc's own, so that cairo's and pixman's blocks
-// are seen too.
-
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-}
-
-namespace {
-std::atomic<bool> g_watching{false};
-std::atomic<std::size_t> g_largest{0};
-std::atomic<std::size_t> g_blocks{0};
-
-void Note(std::size_t bytes) {
-  if (!g_watching.load(std::memory_order_relaxed)) return;
-  g_blocks.fetch_add(1, std::memory_order_relaxed);
-  std::size_t seen = g_largest.load(std::memory_order_relaxed);
-  while (bytes > seen && !g_largest.compare_exchange_weak(seen, bytes)) {
-  }
-}
-}  // namespace
-
-extern "C" {
-void* malloc(std::size_t n) {
-  Note(n);
-  return __libc_malloc(n);
-}
-void* calloc(std::size_t count, std::size_t n) {
-  Note(count * n);
-  return __libc_calloc(count, n);
-}
-void* realloc(void* p, std::size_t n) {
-  Note(n);
-  return __libc_realloc(p, n);
-}
-void* memalign(std::size_t alignment, std::size_t n) {
-  Note(n);
-  return __libc_memalign(alignment, n);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t n) {
-  Note(n);
-  return __libc_memalign(alignment, n);
-}
-int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
-  Note(n);
-  void* p = __libc_memalign(alignment, n);
-  if (p == nullptr) return 12;  // ENOMEM
-  *out = p;
-  return 0;
-}
-}
 
 namespace {
 
@@ -307,19 +253,15 @@ void WatchHeap(Size size) {
   const int frames = 200;
   for (int i = 0; i < 50 + frames; ++i) {
     session.Generate();
-    if (i >= 50) {
-      g_largest = 0;
-      g_blocks = 0;
-      g_watching = true;
-    }
+    if (i >= 50) bench::StartHeapWatch();
     {
       CairoCanvasTarget target(buffer, 0, &history);
       Compose(target, session.store);
     }
-    g_watching = false;
+    const bench::HeapSeen seen = bench::StopHeapWatch();
     if (i >= 50) {
-      largest = std::max(largest, g_largest.load());
-      blocks += g_blocks.load();
+      largest = std::max(largest, seen.largest);
+      blocks += seen.blocks;
     }
   }
   std::printf("%s: a damage-tracked frame made %.1f heap blocks on average, the largest %zu bytes "

@@ -9,17 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "render/pixel_canvas.h"
+#include "support/case_name.h"
 
 namespace kolmira::test {
 namespace {
-
-// Names parameterised cases after their `name` field.
-struct ByName {
-  template <class P>
-  std::string operator()(const ::testing::TestParamInfo<P>& p) const {
-    return p.param.name;
-  }
-};
 
 // Each drawing case runs in one band and in bands of 3 rows, whose seams it must not show.
 constexpr int kOneBand = 0;
@@ -178,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ClearTest,
     ::testing::Values(ClearCase{"OpaqueBlack", kBlack, {255, 0, 0, 0}},
                       ClearCase{"Translucent", {1.0f, 0.5f, 0.0f, 0.5f}, {128, 128, 64, 0}}),
-    ByName());
+    CaseName());
 
 // Many overlapping translucent layers with fractional edges, lines of every direction, at a
 // fractional scale: played back in bands of any height, the picture is the same to the bit.

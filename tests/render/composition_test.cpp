@@ -13,17 +13,10 @@
 #include "platform/cairo_canvas.h"
 #include "render/pixel_canvas.h"
 #include "support/recording_target.h"
+#include "support/case_name.h"
 
 namespace kolmira::test {
 namespace {
-
-// Names parameterised cases after their `name` field.
-struct ByName {
-  template <class P>
-  std::string operator()(const ::testing::TestParamInfo<P>& p) const {
-    return p.param.name;
-  }
-};
 
 using ::testing::ElementsAre;
 using platform::CairoCanvasTarget;
@@ -174,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GridCase{"Size1000x600", {1000, 600}, 100, 60},
                       GridCase{"ZeroWidth", {0, 25}, 0, 3},       // horizontal lines of length 0
                       GridCase{"BelowOneUnit", {0.75f, 0.75f}, 0, 0}),
-    ByName());
+    CaseName());
 
 // --- The grid in pixels -----------------------------------------------------------------------
 
@@ -210,7 +203,7 @@ TEST_P(GridPixelsTest, LinesLightTheColumnsBesideEachMultipleOfTenButNotTheFarEd
 INSTANTIATE_TEST_SUITE_P(Cases, GridPixelsTest,
                          ::testing::Values(GridPixelCase{"Width20", 20, {0, 9, 10}},
                                            GridPixelCase{"Width21", 21, {0, 9, 10, 19, 20}}),
-                         ByName());
+                         CaseName());
 
 TEST(GridLayeringTest, RectanglesPaintedAfterTheGridCoverIt) {
   PixelCanvas canvas(30, 20);
