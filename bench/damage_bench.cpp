@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
 #include "heap_watch.h"
 #include "model/colour_settings.h"
 #include "model/generator.h"
@@ -36,6 +37,9 @@
 
 namespace {
 
+using bench::CollectingReporter;
+using bench::Pixels;
+using bench::Size;
 using kolmira::RectStore;
 using platform::CairoCanvasTarget;
 using platform::CanvasHistory;
@@ -43,11 +47,6 @@ using platform::CanvasHistory;
 constexpr platform::ColorF kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr std::int32_t kMaxRects = 1000;
 
-struct Size {
-  int width;
-  int height;
-  std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
-};
 const Size kSizes[] = {{1920, 1080}, {3840, 2160}};
 const double kShares[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 1.0};
 
@@ -58,17 +57,6 @@ class Lcg final : public kolmira::RandomSource {
 
  private:
   std::uint32_t state_ = 20240611u;
-};
-
-struct Pixels {
-  explicit Pixels(Size s)
-      : size(s), data(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height)) {}
-  platform::CanvasBuffer Buffer() {
-    return {reinterpret_cast<std::uint8_t*>(data.data()), size.width, size.height, size.width * 4,
-            1.0};
-  }
-  Size size;
-  std::vector<std::uint32_t> data;
 };
 
 // The store in its steady state, its random source with it.
@@ -211,36 +199,6 @@ std::string Key(const char* way, Size s, double share = -1, int pieces = 1) {
   return k;
 }
 const int kPieces[] = {1, 8};
-
-// The console report as usual, and each benchmark's real time per frame kept for the ratios.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Iteration) {
-        times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-      } else if (run.aggregate_name == "median") {
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-  // Median over repetitions, in the benchmarks' unit.
-  double Median(const std::string& key) const {
-    if (const auto m = medians.find(key); m != medians.end()) return m->second;
-    const auto it = times.find(key);
-    if (it == times.end() || it->second.empty()) return NAN;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2.0;
-  }
-
- private:
-  std::map<std::string, std::vector<double>> times;
-  std::map<std::string, double> medians;
-};
 
 // The heap blocks of one damage-tracked steady-state frame, after the history has settled.
 void WatchHeap(Size size) {

@@ -32,6 +32,7 @@
 
 #include "model/colour_settings.h"
 #include "model/frame_tick.h"
+#include "bench_support.h"
 #include "heap_watch.h"
 #include "model/generator.h"
 #include "model/rect_store.h"
@@ -40,28 +41,15 @@
 
 namespace {
 
+using bench::CollectingReporter;
+using bench::Pixels;
+using bench::Size;
 using kolmira::RectStore;
 
 constexpr platform::ColorF kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr unsigned kSeed = 20240611;
 constexpr int kStoreSize = 1000;
 
-// Device pixels, and device pixels per canvas unit. At scale 1 the generator's whole-unit
-// rectangles fall on pixel edges; at 1.5 most edges are fractional and take antialiasing.
-struct Size {
-  int width;
-  int height;
-  double scale;
-  std::string Name() const {
-    char name[40];
-    if (scale == 1.0) {
-      std::snprintf(name, sizeof name, "%dx%d", width, height);
-    } else {
-      std::snprintf(name, sizeof name, "%dx%d@%.1f", width, height, scale);
-    }
-    return name;
-  }
-};
 const Size kSizes[] = {{1920, 1080, 1.0}, {3840, 2160, 1.0}, {3840, 2160, 1.5}};
 
 // A store drawn by the real generator for the canvas (in units), the same on every run.
@@ -84,17 +72,6 @@ const RectStore& StoreFor(Size size) {
 }
 
 // --- The three frames --------------------------------------------------------------------------
-
-struct Pixels {
-  explicit Pixels(Size s)
-      : size(s), data(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height)) {}
-  platform::CanvasBuffer Buffer() {
-    return {reinterpret_cast<std::uint8_t*>(data.data()), size.width, size.height, size.width * 4,
-            size.scale};
-  }
-  Size size;
-  std::vector<std::uint32_t> data;
-};
 
 void OursFrame(const platform::CanvasBuffer& buffer, const RectStore& store) {
   // A fresh target each frame, as the program makes one.
@@ -224,36 +201,6 @@ void BM_Floor(benchmark::State& state, Size size) {
 std::string Key(const char* way, Size s) {
   return std::string(way) + "/" + s.Name();
 }
-
-// The console report as usual, and each benchmark's real time per frame kept for the ratios.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Iteration) {
-        times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-      } else if (run.aggregate_name == "median") {
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-  // Median over repetitions, in milliseconds.
-  double Median(const std::string& key) const {
-    if (const auto m = medians.find(key); m != medians.end()) return m->second;
-    const auto it = times.find(key);
-    if (it == times.end() || it->second.empty()) return NAN;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2.0;
-  }
-
- private:
-  std::map<std::string, std::vector<double>> times;
-  std::map<std::string, double> medians;
-};
 
 struct Difference {
   int largest = 0;     // largest difference of one component
