@@ -104,6 +104,5 @@ void Label::SetText(const std::string& text) {
   if (w_) w_->setText(QString::fromStdString(text));
 }
 
-std::string Label::Text() const { return w_ ? w_->text().toStdString() : std::string(); }
 
 }  // namespace platform

@@ -33,7 +33,6 @@ class Label {
  public:
   bool Bound() const { return !w_.isNull(); }
   void SetText(const std::string& text);
-  std::string Text() const;
 
   void Attach(QLabel* w) { w_ = w; }
   QLabel* widget() const { return w_.data(); }

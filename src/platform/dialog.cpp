@@ -162,7 +162,6 @@ int Dialog::RunModal(Window* owner) {
   NativeWidget()->activateWindow();
   QEventLoop loop;
   loop_ = &loop;
-  result_ = -1;
   const int code = loop.exec(QEventLoop::DialogExec);
   loop_ = nullptr;
   Destroy();
@@ -181,7 +180,6 @@ bool Dialog::Create(Window* parent) {
 }
 
 void Dialog::EndDialog(int result) {
-  result_ = result;
   if (loop_) {
     loop_->exit(result);
   } else {

@@ -40,8 +40,6 @@ class Dialog : public Window {
   // Dialog units to client pixels, through the dialog font's average character size.
   Rect DialogUnitsToPixels(int x, int y, int width, int height) const;
 
-  const DialogTemplate& dialogTemplate() const { return tmpl_; }
-  bool IsModal() const { return loop_ != nullptr; }
 
   // Makes the next Create of a dialog with a parent fail, for tests of what that leads to.
   static void FailNextCreateForTesting();
@@ -64,7 +62,6 @@ class Dialog : public Window {
   const DialogTemplate& tmpl_;
   std::map<int, QPointer<QWidget>> items_;
   QEventLoop* loop_ = nullptr;
-  int result_ = 0;
   int baseX_ = 6;
   int baseY_ = 13;
 };

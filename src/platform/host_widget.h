@@ -40,7 +40,6 @@ class HostWidget : public QWidget {
   // follows the pointer until the button is released. A press that does not move leaves the
   // window where it was, and a second click can still make a double-click.
   void ArmMove();
-  bool Following() const { return following_; }
 
   // The button that Enter presses when the focus is on no other push button (0: none).
   int defaultCommand = 0;

@@ -1,7 +1,6 @@
 #include "platform/window.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QRegion>
 #include <QScreen>
@@ -219,10 +218,6 @@ void Window::Invalidate(const Rect& r, bool) {
   if (host_) host_->update(QRect(r.left, r.top, r.Width(), r.Height()));
 }
 
-void Window::InvalidateAll() {
-  if (host_) host_->update();
-}
-
 void Window::SetTimer(std::uintptr_t id, unsigned ms) {
   if (host_) host_->SetTimer(id, ms);
 }
@@ -234,11 +229,6 @@ unsigned Window::TimerInterval(std::uintptr_t id) const { return host_ ? host_->
 
 void Window::BeginInteractiveMove() {
   if (host_) host_->ArmMove();
-}
-
-Point Window::CursorPos() {
-  const QPoint p = QCursor::pos();
-  return Point{p.x(), p.y()};
 }
 
 void Window::SetIcon(const Icon& icon) {

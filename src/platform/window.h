@@ -75,7 +75,6 @@ class Window {
   Window* Parent() const { return parent_; }
   // Asks for a paint of the rectangle (client pixels); paints that pile up are served by one.
   void Invalidate(const Rect& rect, bool erase = true);
-  void InvalidateAll();
 
   // Timers by id: setting a running id restarts it; intervals below 10 ms become 10 ms.
   void SetTimer(std::uintptr_t id, unsigned milliseconds);
@@ -86,7 +85,6 @@ class Window {
   // The desktop's interactive move where the window manager offers one, else the window
   // follows the pointer until the left button is released.
   void BeginInteractiveMove();
-  static Point CursorPos();
 
   void SetIcon(const Icon& icon);
   // The window's own system menu, or nullptr when it has none.
