@@ -53,21 +53,14 @@ QWidget* Window::NativeWidget() const { return host_; }
 
 LResult Window::Dispatch(MessageId id, WParam w, LParam l) {
   inProgress_.push_back({id, w, l});
+  // Rows are only ever added, and an unordered_map keeps references through insertions, so a
+  // handler that adds rows cannot pull its own entry from under itself.
   LResult r = 0;
-  if (id == msg::Command) {
-    auto c = commands_.find(static_cast<int>(w));
-    if (c != commands_.end()) {
-      auto handler = c->second;  // the handler may change the table
-      handler();
-    } else if (auto h = handlers_.find(id); h != handlers_.end()) {
-      auto handler = h->second;
-      r = handler(w, l);
-    } else {
-      r = DefaultHandling(id, w, l);
-    }
-  } else if (auto h = handlers_.find(id); h != handlers_.end()) {
-    auto handler = h->second;
-    r = handler(w, l);
+  const auto c = id == msg::Command ? commands_.find(static_cast<int>(w)) : commands_.end();
+  if (c != commands_.end()) {
+    c->second();
+  } else if (const auto h = handlers_.find(id); h != handlers_.end()) {
+    r = h->second(w, l);
   } else {
     r = DefaultHandling(id, w, l);
   }
