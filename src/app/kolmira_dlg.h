@@ -60,6 +60,9 @@ class CKolmiraDlg : public platform::Dialog {
 
   // Where a minimised client of w x h draws an icon of cx x cy.
   static platform::Point IconPosition(int w, int h, int cx, int cy);
+  // Where a panel of width x height goes for a main window at `main` on a screen whose free
+  // area is `area` (all screen pixels): beside it where it fits, else wholly on the screen.
+  static platform::Point PanelPlace(const platform::Rect& main, int width, int height, const platform::Rect& area);
 
   platform::Icon appIcon;
   std::unique_ptr<ControlDlg> controlDlg;

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QWindow>
 
@@ -30,6 +31,53 @@ LParam MousePoint(const QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
   return PointParam(p.x(), p.y());
 }
+
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// A click on one of the program's windows gives it the keyboard. Some compositors keep the
+// keyboard on an owned window instead (weston activates the last transient child of a window
+// that is clicked); then the keys that reach the owned window are handed to the clicked one,
+// until the compositor moves the focus or the focused window is clicked itself.
+class KeyboardFollowsClicks : public QObject {
+ public:
+  static KeyboardFollowsClicks& Instance() {
+    static auto* self = [] {
+      auto* f = new KeyboardFollowsClicks(qApp);
+      qApp->installEventFilter(f);
+      QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, f, [f] { f->target_ = nullptr; });
+      return f;
+    }();
+    return *self;
+  }
+
+  void Pressed(HostWidget* w) {
+    QWindow* focus = QGuiApplication::focusWindow();
+    bool otherOfOurs = false;
+    if (focus && focus != w->windowHandle()) {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() == focus && dynamic_cast<HostWidget*>(top)) otherOfOurs = true;
+      }
+    }
+    target_ = otherOfOurs ? w : nullptr;
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || !target_ || !o->isWindowType()) {
+      return false;
+    }
+    if (o == target_->windowHandle() || !target_->isVisible() || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget()) {
+      return false;
+    }
+    QCoreApplication::sendEvent(target_.data(), e);
+    return true;
+  }
+
+ private:
+  using QObject::QObject;
+  QPointer<HostWidget> target_;
+};
 }  // namespace
 
 HostWidget::HostWidget(Window* owner, QWidget* parent, Qt::WindowFlags flags)
@@ -147,6 +195,7 @@ void HostWidget::ArmMove() {
 }
 
 void HostWidget::mousePressEvent(QMouseEvent* e) {
+  KeyboardFollowsClicks::Instance().Pressed(this);
   if (e->button() == Qt::LeftButton) pressGlobal_ = e->globalPosition().toPoint();
   if (e->button() == Qt::LeftButton && owner_) {
     owner_->Dispatch(msg::LButtonDown, MouseFlags(e), MousePoint(e));
@@ -191,6 +240,12 @@ void HostWidget::mouseMoveEvent(QMouseEvent* e) {
     const QPoint delta = global - moveAnchor_;
     if (delta.manhattanLength() < QApplication::startDragDistance()) return;
     armed_ = false;
+    if (OnWayland()) {
+      // Only the compositor moves a window there, and it takes no pointer grab from a client:
+      // its move starts from the press (the last input's serial) while the button is held.
+      if (QWindow* handle = windowHandle()) handle->startSystemMove();
+      return;
+    }
     // Catch up with the pointer first, so that the window keeps the offset of the press; the
     // window manager takes over from the next motion, once it knows the new place.
     move(windowAnchor_ + delta);
