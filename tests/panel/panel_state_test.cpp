@@ -18,12 +18,16 @@ struct SliderStart {
 TEST_F(PanelTest, StartsWithItsRangesPositionsAndLabels) {
   const SliderStart sliders[] = {
       {kMaxCountSliderId, 1, 1000, 701, kMaxCountTextId, "300"},  // maximum count 300
-      {kDelaySliderId, 1, 200, 200, kDelayTextId, "0"},     // delay 1, but the main window's 0 is shown
-      {kCycleSliderId, 1, 400, 400, kCycleIntervalTextId, "0"},     // cycle interval 1: off
-      {kRedCentreSliderId, 0, 255, 128, kRedCentreTextId, "127"},   {kRedWidthSliderId, 1, 255, 1, kRedWidthTextId, "255"},
-      {kGreenCentreSliderId, 0, 255, 128, kGreenCentreTextId, "127"},   {kGreenWidthSliderId, 1, 255, 1, kGreenWidthTextId, "255"},
-      {kBlueCentreSliderId, 0, 255, 128, kBlueCentreTextId, "127"},   {kBlueWidthSliderId, 1, 255, 1, kBlueWidthTextId, "255"},
-      {kAlphaCentreSliderId, 0, 255, 128, kAlphaCentreTextId, "127"},   {kAlphaWidthSliderId, 0, 255, 0, kAlphaWidthTextId, "255"},
+      {kDelaySliderId, 1, 200, 200, kDelayTextId, "0"},  // delay 1, but the main window's 0 is shown
+      {kCycleSliderId, 1, 400, 400, kCycleIntervalTextId, "0"},  // cycle interval 1: off
+      {kRedCentreSliderId, 0, 255, 128, kRedCentreTextId, "127"},
+      {kRedWidthSliderId, 1, 255, 1, kRedWidthTextId, "255"},
+      {kGreenCentreSliderId, 0, 255, 128, kGreenCentreTextId, "127"},
+      {kGreenWidthSliderId, 1, 255, 1, kGreenWidthTextId, "255"},
+      {kBlueCentreSliderId, 0, 255, 128, kBlueCentreTextId, "127"},
+      {kBlueWidthSliderId, 1, 255, 1, kBlueWidthTextId, "255"},
+      {kAlphaCentreSliderId, 0, 255, 128, kAlphaCentreTextId, "127"},
+      {kAlphaWidthSliderId, 0, 255, 0, kAlphaWidthTextId, "255"},
   };
   for (const SliderStart& s : sliders) {
     SCOPED_TRACE(s.id);
@@ -58,8 +62,10 @@ TEST_F(PanelTest, SliderValueReadsTheTopOfTheTrackAsItsLargest) {
     int value;
   };
   const Case cases[] = {
-      {kMaxCountSliderId, 1, 1000}, {kMaxCountSliderId, 1000, 1}, {kDelaySliderId, 1, 200}, {kDelaySliderId, 200, 1}, {kCycleSliderId, 1, 400},
-      {kCycleSliderId, 400, 1},  {kRedCentreSliderId, 0, 255},  {kRedCentreSliderId, 255, 0}, {kRedWidthSliderId, 255, 1}, {kAlphaWidthSliderId, 255, 0},
+      {kMaxCountSliderId, 1, 1000}, {kMaxCountSliderId, 1000, 1}, {kDelaySliderId, 1, 200},
+      {kDelaySliderId, 200, 1}, {kCycleSliderId, 1, 400}, {kCycleSliderId, 400, 1},
+      {kRedCentreSliderId, 0, 255}, {kRedCentreSliderId, 255, 0}, {kRedWidthSliderId, 255, 1},
+      {kAlphaWidthSliderId, 255, 0},
   };
   for (const Case& c : cases) {
     platform::ScrollBar bar;
@@ -74,8 +80,12 @@ TEST_F(PanelTest, SliderValueReadsTheTopOfTheTrackAsItsLargest) {
 // slider, and each hidden frame stands between the centre and width sliders it previews.
 TEST_F(PanelTest, LabelsAndFramesStandWithTheirSliders) {
   const std::pair<int, int> sliderAndLabel[] = {
-      {kMaxCountSliderId, kMaxCountTextId}, {kDelaySliderId, kDelayTextId}, {kCycleSliderId, kCycleIntervalTextId}, {kRedCentreSliderId, kRedCentreTextId}, {kRedWidthSliderId, kRedWidthTextId}, {kGreenCentreSliderId, kGreenCentreTextId},
-      {kGreenWidthSliderId, kGreenWidthTextId}, {kBlueCentreSliderId, kBlueCentreTextId}, {kBlueWidthSliderId, kBlueWidthTextId}, {kAlphaCentreSliderId, kAlphaCentreTextId}, {kAlphaWidthSliderId, kAlphaWidthTextId},
+      {kMaxCountSliderId, kMaxCountTextId}, {kDelaySliderId, kDelayTextId},
+      {kCycleSliderId, kCycleIntervalTextId}, {kRedCentreSliderId, kRedCentreTextId},
+      {kRedWidthSliderId, kRedWidthTextId}, {kGreenCentreSliderId, kGreenCentreTextId},
+      {kGreenWidthSliderId, kGreenWidthTextId}, {kBlueCentreSliderId, kBlueCentreTextId},
+      {kBlueWidthSliderId, kBlueWidthTextId}, {kAlphaCentreSliderId, kAlphaCentreTextId},
+      {kAlphaWidthSliderId, kAlphaWidthTextId},
   };
   for (auto [slider, label] : sliderAndLabel) {
     const platform::Rect s = panel->ItemRect(slider);
@@ -86,7 +96,9 @@ TEST_F(PanelTest, LabelsAndFramesStandWithTheirSliders) {
   struct FrameOf {
     int frame, centre, width;
   };
-  for (const FrameOf& f : {FrameOf{kRedFrameId, kRedCentreSliderId, kRedWidthSliderId}, FrameOf{kGreenFrameId, kGreenCentreSliderId, kGreenWidthSliderId}, FrameOf{kBlueFrameId, kBlueCentreSliderId, kBlueWidthSliderId},
+  for (const FrameOf& f : {FrameOf{kRedFrameId, kRedCentreSliderId, kRedWidthSliderId},
+                           FrameOf{kGreenFrameId, kGreenCentreSliderId, kGreenWidthSliderId},
+                           FrameOf{kBlueFrameId, kBlueCentreSliderId, kBlueWidthSliderId},
                            FrameOf{kAlphaFrameId, kAlphaCentreSliderId, kAlphaWidthSliderId}}) {
     const platform::Rect r = panel->ItemRect(f.frame);
     EXPECT_GT(r.left, panel->ItemRect(f.centre).right) << f.frame;

@@ -11,7 +11,11 @@ constexpr const char* kCycleOff = "Cycle OFF. Scroll Cycle Interval to start.";
 constexpr const char* kCycleOn = "To stop slide CIT to 0. Cycle Point:";
 
 // The value labels, to see that a drag touches only its own.
-const int kValueLabels[] = {kCyclePointTextId, kMaxCountTextId, kDelayTextId, kCycleIntervalTextId, kCycleStatusTextId, kRectCountTextId, kRedCentreTextId, kRedWidthTextId, kGreenCentreTextId, kGreenWidthTextId, kBlueCentreTextId, kBlueWidthTextId, kAlphaCentreTextId, kAlphaWidthTextId};
+const int kValueLabels[] = {
+    kCyclePointTextId, kMaxCountTextId, kDelayTextId, kCycleIntervalTextId, kCycleStatusTextId,
+    kRectCountTextId, kRedCentreTextId, kRedWidthTextId, kGreenCentreTextId, kGreenWidthTextId,
+    kBlueCentreTextId, kBlueWidthTextId, kAlphaCentreTextId, kAlphaWidthTextId
+};
 
 struct DragCase {
   const char* name;
@@ -118,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Arrows, track, keys and the wheel report their own codes, which change nothing.
 TEST_F(PanelTest, ArrowsAndTrackChangeNothing) {
-  const int sliders[] = {kMaxCountSliderId, kDelaySliderId, kCycleSliderId, kRedCentreSliderId, kRedWidthSliderId, kGreenCentreSliderId, kGreenWidthSliderId, kBlueCentreSliderId, kBlueWidthSliderId, kAlphaCentreSliderId, kAlphaWidthSliderId};
+  const int sliders[] = {
+      kMaxCountSliderId, kDelaySliderId, kCycleSliderId, kRedCentreSliderId, kRedWidthSliderId,
+      kGreenCentreSliderId, kGreenWidthSliderId, kBlueCentreSliderId, kBlueWidthSliderId,
+      kAlphaCentreSliderId, kAlphaWidthSliderId
+  };
   std::map<int, std::string> labels;
   for (int id : kValueLabels) labels[id] = Text(id);
   const ColourSettings settingsBefore = main->Settings();
