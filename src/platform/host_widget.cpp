@@ -36,29 +36,25 @@ bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1Stri
 
 // A click on one of the program's windows gives it the keyboard. Some compositors keep the
 // keyboard on an owned window instead (weston activates the last transient child of a window
-// that is clicked); then the keys that reach the owned window are handed to the clicked one,
-// until the compositor moves the focus or the focused window is clicked itself.
+// that is clicked); the keys that reach another of the program's windows are then handed to
+// the clicked one, until the window system gives the clicked one the focus itself.
 class KeyboardFollowsClicks : public QObject {
  public:
   static KeyboardFollowsClicks& Instance() {
     static auto* self = [] {
       auto* f = new KeyboardFollowsClicks(qApp);
       qApp->installEventFilter(f);
-      QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, f, [f] { f->target_ = nullptr; });
+      QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, f, [f](QWindow* focus) {
+        if (f->target_ && focus == f->target_->windowHandle()) f->target_ = nullptr;
+      });
       return f;
     }();
     return *self;
   }
 
   void Pressed(HostWidget* w) {
-    QWindow* focus = QGuiApplication::focusWindow();
-    bool otherOfOurs = false;
-    if (focus && focus != w->windowHandle()) {
-      for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->windowHandle() == focus && dynamic_cast<HostWidget*>(top)) otherOfOurs = true;
-      }
-    }
-    target_ = otherOfOurs ? w : nullptr;
+    const QWindow* focus = QGuiApplication::focusWindow();
+    target_ = focus && focus == w->windowHandle() ? nullptr : w;
   }
 
  protected:
@@ -67,7 +63,7 @@ class KeyboardFollowsClicks : public QObject {
       return false;
     }
     if (o == target_->windowHandle() || !target_->isVisible() || QApplication::activeModalWidget() ||
-        QApplication::activePopupWidget()) {
+        QApplication::activePopupWidget() || !OneOfOurs(static_cast<QWindow*>(o))) {
       return false;
     }
     QCoreApplication::sendEvent(target_.data(), e);
@@ -76,6 +72,12 @@ class KeyboardFollowsClicks : public QObject {
 
  private:
   using QObject::QObject;
+  static bool OneOfOurs(const QWindow* window) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->windowHandle() == window) return dynamic_cast<HostWidget*>(top) != nullptr;
+    }
+    return false;
+  }
   QPointer<HostWidget> target_;
 };
 }  // namespace
