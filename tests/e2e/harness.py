@@ -60,6 +60,8 @@ class Image:
 # (weston nested in Xvfb with its X11 backend, so that xdotool's input reaches it).
 DESKTOPS = ("x11-openbox", "x11", "wayland")
 DESKTOP = os.environ.get("KOLMIRA_DESKTOP", "x11")
+# What manages the windows on each.
+WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston"}
 
 _STRIP = 16  # pixels of X screen below weston's window
 
@@ -71,13 +73,13 @@ _VIEW = re.compile(
 
 class Session:
     """An X server of its own with the program on it: with openbox, with no window manager, or
-    with weston on it and the program on weston. Windows are numbers: X window ids, or weston's
-    surface ids."""
+    with weston on it and the program on weston. Windows are X window ids, or on weston the
+    titles of the program's surfaces (a window's surface is made anew each time it is shown)."""
 
     def __init__(self, wm=None, screen="1920x1080x24", desktop=None):
         self.desktop = desktop or {"openbox": "x11-openbox", None: "x11"}[wm]
         # Whether something manages the windows; the tests ask it as `s.wm`.
-        self.wm = {"x11-openbox": "openbox", "x11": None, "wayland": "weston"}[self.desktop]
+        self.wm = WINDOW_MANAGERS[self.desktop]
         self.wayland = self.desktop == "wayland"
         self.screen = screen
         self.procs = []
@@ -130,8 +132,9 @@ class Session:
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(weston)
         self.wayland_env = dict(self.env, WAYLAND_DISPLAY=socket)
-        # The shell's panel is up once the desktop is ready for windows.
-        if not _wait(lambda: "panel for output" in self._scene_graph(), 20):
+        # The shell's panel is up and its fade-in, a surface over everything, is over.
+        if not _wait(lambda: "panel for output" in self._scene_graph()
+                     and not any(v["title"] == "[no description available]" for v in self.views()), 20):
             raise RuntimeError("weston did not start")
         # weston follows the pointer only once it has entered its window.
         w, h = int(width), int(height)
@@ -185,13 +188,14 @@ class Session:
                 x1, y1, x2, y2 = (int(m[k]) for k in ("ox1", "oy1", "ox2", "oy2"))
             else:
                 x1, y1, x2, y2 = (int(m[k]) for k in ("x1", "y1", "x2", "y2"))
+            outer = tuple(int(m[k]) for k in ("x1", "y1", "x2", "y2"))
             found.append({"role": m["role"], "pid": int(m["pid"]), "sid": int(m["sid"]),
-                          "title": title[1] if title else m["what"], "rect": (x1, y1, x2 - x1, y2 - y1)})
+                          "title": title[1] if title else m["what"], "rect": (x1, y1, x2 - x1, y2 - y1),
+                          "frame": (x1 - outer[0], y1 - outer[1], outer[2] - x2, outer[3] - y2)})
         return found
 
     def _view(self, wid):
-        # Surface ids are the client's own: the program's.
-        return next((v for v in self.views() if v["sid"] == wid and v["pid"] == self.program.pid), None)
+        return next((v for v in self.views() if v["title"] == wid and v["pid"] == self.program.pid), None)
 
     def popups(self):
         """The program's open popup surfaces (its menus), on Wayland."""
@@ -209,8 +213,7 @@ class Session:
     def main_window(self):
         """The program's captionless window: the desktop names an untitled window after the program."""
         if self.wayland:
-            return next((v["sid"] for v in self.views() if v["title"] == "kolmira"
-                         and v["pid"] == self.program.pid), None)
+            return "kolmira" if self._view("kolmira") else None
         out = self.run(["xdotool", "search", "--onlyvisible", "--class", "^kolmira$"], check=False)
         for wid in (int(w) for w in out.split()):
             if self.run(["xdotool", "getwindowname", str(wid)], check=False).strip() == "kolmira":
@@ -232,7 +235,7 @@ class Session:
     def windows(self, name, visible=True):
         if self.wayland:
             # weston shows only mapped surfaces.
-            return [v["sid"] for v in self.views() if v["role"] == "xdg_toplevel" and v["pid"] == self.program.pid
+            return [v["title"] for v in self.views() if v["role"] == "xdg_toplevel" and v["pid"] == self.program.pid
                     and re.search(name, v["title"])]
         args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", name]
         out = self.run(args, check=False)
@@ -244,7 +247,7 @@ class Session:
 
     def title(self, wid):
         if self.wayland:
-            return self._view(wid)["title"]
+            return wid
         return self.run(["xdotool", "getwindowname", str(wid)]).strip()
 
     def geometry(self, wid):
@@ -260,6 +263,17 @@ class Session:
         w = int(re.search(r"Width:\s+(\d+)", out).group(1))
         h = int(re.search(r"Height:\s+(\d+)", out).group(1))
         return x, y, w, h
+
+    def frame(self, wid):
+        """How far the window's frame reaches past its client: left, top, right, bottom."""
+        if self.wayland:
+            return self._view(wid)["frame"]
+        out = self.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], check=False)
+        m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
+        if not m:
+            return 0, 0, 0, 0
+        left, right, top, bottom = (int(v) for v in m.groups())
+        return left, top, right, bottom
 
     def is_viewable(self, wid):
         if self.wayland:
@@ -285,20 +299,29 @@ class Session:
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args])
 
+    def free_point(self, wid):
+        """A point of the window's client that no other window covers, frames included: where
+        a click lands on it."""
+        x, y, w, h = self.geometry(wid)
+        if not self.wayland:
+            return x + w // 2, y + h // 2
+        views = [v for v in self.views() if v["role"] != "wl_pointer-cursor"]
+        index = next(i for i, v in enumerate(views) if v["title"] == wid and v["pid"] == self.program.pid)
+        above = []
+        for v in views[:index]:
+            (vx, vy, vw, vh), (fl, ft, fr, fb) = v["rect"], v["frame"]
+            above.append((vx - fl, vy - ft, vw + fl + fr, vh + ft + fb))
+        for px, py in ((x + w // 2, y + h // 2), (x + 4, y + 4), (x + w - 5, y + h - 5), (x + 4, y + h - 5),
+                       (x + w - 5, y + 4)):
+            if not any(ax <= px < ax + aw and ay <= py < ay + ah for ax, ay, aw, ah in above):
+                return px, py
+        raise RuntimeError(f"{wid} is covered all over")
+
     def focus(self, wid):
         if self.wayland:
-            # Only the compositor gives the keyboard, to the window a click lands on; the click
-            # goes where no other window covers this one. Then a pause, so that the next click
-            # does not make a double-click.
-            views = [v for v in self.views() if v["role"] != "wl_pointer-cursor"]
-            index = next(i for i, v in enumerate(views) if v["sid"] == wid and v["pid"] == self.program.pid)
-            x, y, w, h = views[index]["rect"]
-            above = [v["rect"] for v in views[:index]]
-            for px, py in ((x + 4, y + 4), (x + w - 5, y + h - 5), (x + 4, y + h - 5), (x + w - 5, y + 4),
-                           (x + w // 2, y + h // 2)):
-                if not any(ax <= px < ax + aw and ay <= py < ay + ah for ax, ay, aw, ah in above):
-                    self.xdotool("mousemove", px, py, "click", "1")
-                    break
+            # Only the compositor gives the keyboard, to the window a click lands on. Then a
+            # pause, so that the next click does not make a double-click.
+            self.xdotool("mousemove", *self.free_point(wid), "click", "1")
             time.sleep(0.6)
             return
         # Without a window manager only the input focus can be set; with one, activate.
@@ -309,8 +332,13 @@ class Session:
 
     def key(self, wid, keys):
         self.focus(wid)
-        # weston loses keys that come with xdotool's modifier clearing; no modifiers are held.
-        self.xdotool("key", *([] if self.wayland else ["--clearmodifiers"]), keys)
+        if self.wayland:
+            # Held a moment, as a hand holds a key: weston takes a menu's request for the
+            # keyboard only until the key that opened it is let go. (It loses keys that come
+            # with xdotool's modifier clearing; no modifiers are held here.)
+            self.xdotool("keydown", keys, "sleep", "0.15", "keyup", keys)
+            return
+        self.xdotool("key", "--clearmodifiers", keys)
 
     def screenshot(self, save=None):
         path = os.path.join(self.tmp, "shot.png")
