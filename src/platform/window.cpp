@@ -185,9 +185,8 @@ bool X11WindowManagerRunning(xcb_connection_t* c) {
 }  // namespace
 
 bool WindowSystemManagesWindows() {
-  if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
-    return X11WindowManagerRunning(x11->connection());
-  }
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11 && x11->connection()) return X11WindowManagerRunning(x11->connection());
   // A Wayland compositor always manages its windows; so does Qt's own offscreen platform.
   return true;
 }
@@ -201,14 +200,14 @@ void Window::ShowNow() {
   }
   host_->setProperty(kWaitingForOwner, false);
   host_->show();
-  for (detail::HostWidget* owned : host_->findChildren<detail::HostWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (owned->property(kWaitingForOwner).toBool() && owned->owner()) owned->owner()->ShowNow();
+  for (QWidget* child : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    auto* owned = dynamic_cast<detail::HostWidget*>(child);
+    if (owned && owned->property(kWaitingForOwner).toBool() && owned->owner()) owned->owner()->ShowNow();
   }
 }
 
 void Window::Show(platform::Show how) {
   if (!host_) return;
-  const bool managed = WindowSystemManagesWindows();
   switch (how) {
     case Show::Hide:
       host_->setProperty(kWaitingForOwner, false);
@@ -218,7 +217,7 @@ void Window::Show(platform::Show how) {
       ShowNow();
       break;
     case Show::Maximized:
-      if (managed) {
+      if (WindowSystemManagesWindows()) {
         host_->setProperty(kHandMaximized, false);
         host_->showMaximized();
         break;
