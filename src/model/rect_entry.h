@@ -2,20 +2,14 @@
 
 #include <cstdint>
 
+#include "platform/geometry.h"
+
 namespace kolmira {
 
-// Canvas units: device-independent pixels of the main window's render target.
-struct RectF {
-  float left;
-  float top;
-  float right;
-  float bottom;
-};
-
-struct SizeF {
-  float width;
-  float height;
-};
+// Canvas units: device-independent pixels of the main window's render target, which draws the
+// entries' rectangles as they are stored.
+using platform::RectF;
+using platform::SizeF;
 
 // Colours are packed 0x00BBGGRR: red in the lowest byte.
 constexpr std::uint32_t PackColour(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "model/rect_store.h"
-#include "platform/cairo_canvas.h"
+#include "render/cairo_canvas.h"
 #include "render/pixel_canvas.h"
 #include "support/recording_target.h"
 #include "support/case_name.h"
@@ -19,7 +19,7 @@ namespace kolmira::test {
 namespace {
 
 using ::testing::ElementsAre;
-using platform::CairoCanvasTarget;
+using render::CairoCanvasTarget;
 
 constexpr platform::ColorF kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Argb kBlackPixel{255, 0, 0, 0};
