@@ -18,8 +18,6 @@ class WindowRenderFactory final : public platform::RenderFactory {
                                                              int pixelWidth,
                                                              int pixelHeight) override;
 
-  const CanvasHistory& history() const { return history_; }
-
  private:
   CanvasHistory history_;
   const platform::Window* window_ = nullptr;

@@ -1,5 +1,7 @@
 #include "render/damage/damage.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cstddef>
 

@@ -4,13 +4,14 @@
 // the union of what changed, the widening for slanted lines, and the share past which a frame
 // is recomposed whole. CanvasHistory puts them together.
 
-#include <cairo.h>
-
 #include <vector>
 
 #include "platform/geometry.h"
 #include "platform/window.h"
 #include "render/draw_command.h"
+
+// cairo's own declaration, so that this header needs no cairo include.
+typedef struct _cairo_region cairo_region_t;
 
 namespace kolmira::render::damage {
 
