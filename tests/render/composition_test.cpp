@@ -34,7 +34,7 @@ RectStore StoreOf(const std::vector<RectEntry>& entries) {
 // One frame of the store as it stands, on a canvas: nothing is generated (the random source
 // has nothing to give).
 void PaintFrame(PixelCanvas& canvas, RectStore store, bool grid) {
-  kolmira::testing::ScriptedRandom noDraws;
+  ScriptedRandom noDraws;
   render::FrameModel model{.store = store, .random = noDraws, .generate = false, .grid = grid};
   CairoCanvasTarget target(canvas.buffer());
   render::ComposeFrame(target, model);

@@ -18,7 +18,6 @@
 namespace kolmira::test {
 namespace {
 
-using kolmira::testing::ScriptedRandom;
 using K = CallKind;
 
 constexpr platform::SizeF kCanvas{800.0f, 600.0f};
