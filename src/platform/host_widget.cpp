@@ -36,8 +36,9 @@ bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1Stri
 
 // A click on one of the program's windows gives it the keyboard. Some compositors keep the
 // keyboard on an owned window instead (weston activates the last transient child of a window
-// that is clicked); the keys that reach another of the program's windows are then handed to
-// the clicked one, until the window system gives the clicked one the focus itself.
+// that is clicked, under XWayland too); the keys that reach another of the program's windows
+// are then handed to the clicked one, until keys reach it by themselves or the program loses
+// the focus.
 class KeyboardFollowsClicks : public QObject {
  public:
   static KeyboardFollowsClicks& Instance() {
@@ -45,24 +46,25 @@ class KeyboardFollowsClicks : public QObject {
       auto* f = new KeyboardFollowsClicks(qApp);
       qApp->installEventFilter(f);
       QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, f, [f](QWindow* focus) {
-        if (f->target_ && focus == f->target_->windowHandle()) f->target_ = nullptr;
+        if (!focus) f->target_ = nullptr;
       });
       return f;
     }();
     return *self;
   }
 
-  void Pressed(HostWidget* w) {
-    const QWindow* focus = QGuiApplication::focusWindow();
-    target_ = focus && focus == w->windowHandle() ? nullptr : w;
-  }
+  void Pressed(HostWidget* w) { target_ = w; }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || !target_ || !o->isWindowType()) {
       return false;
     }
-    if (o == target_->windowHandle() || !target_->isVisible() || QApplication::activeModalWidget() ||
+    if (o == target_->windowHandle()) {
+      target_ = nullptr;  // the window system gives it the keys itself
+      return false;
+    }
+    if (!target_->isVisible() || QApplication::activeModalWidget() ||
         QApplication::activePopupWidget() || !OneOfOurs(static_cast<QWindow*>(o))) {
       return false;
     }

@@ -183,7 +183,7 @@ class Session:
         area (x, y, width, height): the opaque part, which leaves out client-side decorations."""
         found = []
         for m in _VIEW.finditer(self._scene_graph()):
-            title = re.match(r"top-level window '(.*)' of ", m["what"])
+            title = re.match(r"top-level window '(.*)'(?: of |$)", m["what"])
             if m["ox1"] is not None:
                 x1, y1, x2, y2 = (int(m[k]) for k in ("ox1", "oy1", "ox2", "oy2"))
             else:
