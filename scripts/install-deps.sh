@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core python3 strace wmctrl
   libxcb1-dev
   fonts-crosextra-carlito
-  qt6-wayland weston
+  qt6-wayland weston xwayland
 )
 
 missing=()

@@ -56,14 +56,16 @@ class Image:
         return {self.data[i:i + 3] for i in range(0, len(self.data), 3)}
 
 
-# The desktops the program is tried on: X11 with a window manager, X11 with none, and Wayland
-# (weston nested in Xvfb with its X11 backend, so that xdotool's input reaches it).
-DESKTOPS = ("x11-openbox", "x11", "wayland")
+# The desktops the program is tried on: X11 with a window manager, X11 with none, Wayland
+# (weston nested in Xvfb with its X11 backend, so that xdotool's input reaches it), and the
+# same Wayland session with the program on its X server (XWayland, weston's window manager).
+DESKTOPS = ("x11-openbox", "x11", "wayland", "xwayland")
 DESKTOP = os.environ.get("KOLMIRA_DESKTOP", "x11")
 # What manages the windows on each.
-WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston"}
+WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston", "xwayland": "weston"}
 
 _STRIP = 16  # pixels of X screen below weston's window
+_SHADOW = 32  # weston's margin for the shadow round the frame it draws for an X client
 
 _VIEW = re.compile(
     r"View \d+ \(role (?P<role>[^,]+), PID (?P<pid>\d+), surface ID (?P<sid>\d+), (?P<what>.*?), 0x[0-9a-f]+\):\n"
@@ -71,16 +73,24 @@ _VIEW = re.compile(
     r"(?:\s+\[opaque: \((?P<ox1>-?\d+), (?P<oy1>-?\d+)\) -> \((?P<ox2>-?\d+), (?P<oy2>-?\d+)\)\])?")
 
 
+class Covered(RuntimeError):
+    """No click can reach the window."""
+
+
 class Session:
     """An X server of its own with the program on it: with openbox, with no window manager, or
-    with weston on it and the program on weston. Windows are X window ids, or on weston the
-    titles of the program's surfaces (a window's surface is made anew each time it is shown)."""
+    with weston on it and the program on weston, natively or through weston's X server.
+    Windows are X window ids, or on Wayland the titles of the program's surfaces (a window's
+    surface is made anew each time it is shown). Input and screenshots always go through the
+    outer X server, whose window weston draws into."""
 
     def __init__(self, wm=None, screen="1920x1080x24", desktop=None):
         self.desktop = desktop or {"openbox": "x11-openbox", None: "x11"}[wm]
         # Whether something manages the windows; the tests ask it as `s.wm`.
         self.wm = WINDOW_MANAGERS[self.desktop]
-        self.wayland = self.desktop == "wayland"
+        self.wayland = self.desktop == "wayland"  # the program a Wayland client
+        self.xwayland = self.desktop == "xwayland"  # the program an X client of weston's X server
+        self.weston = self.wayland or self.xwayland
         self.screen = screen
         self.procs = []
         self.program = None
@@ -90,7 +100,7 @@ class Session:
     def __enter__(self):
         r, w = os.pipe()
         screen = self.screen
-        if self.wayland:
+        if self.weston:
             # A strip below weston's window, where the pointer can leave it and come back.
             width, height, depth = self.screen.split("x")
             screen = f"{width}x{int(height) + _STRIP}x{depth}"
@@ -112,6 +122,7 @@ class Session:
         for v in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
             self.env.pop(v, None)
         self.program_env = dict(self.env, XDG_SESSION_TYPE="x11")
+        self.x_env = self.env  # where the program's X windows are
         if self.wm == "openbox":
             ob = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -119,18 +130,21 @@ class Session:
             ok = _wait(lambda: "_NET_SUPPORTING_WM_CHECK" in self.run(["xprop", "-root"], check=False), 10)
             if not ok:
                 raise RuntimeError("openbox did not start")
-        if self.wayland:
+        if self.weston:
             self._start_weston()
         return self
 
     def _start_weston(self):
         width, height = self.screen.split("x")[:2]
         socket = "kolmira-wayland"
+        log = os.path.join(self.tmp, "weston.log")
         weston = subprocess.Popen(
             ["weston", "--backend=x11-backend.so", "--use-pixman", "--idle-time=0", "--no-config",
-             "--debug", f"--socket={socket}", f"--width={width}", f"--height={height}"],
+             "--debug", f"--socket={socket}", f"--width={width}", f"--height={height}", f"--log={log}"]
+            + (["--xwayland"] if self.xwayland else []),
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(weston)
+        self.weston_pid = weston.pid
         self.wayland_env = dict(self.env, WAYLAND_DISPLAY=socket)
         # The shell's panel is up and its fade-in, a surface over everything, is over.
         if not _wait(lambda: "panel for output" in self._scene_graph()
@@ -147,6 +161,14 @@ class Session:
         # A Wayland session as a desktop sets it up: the program finds its compositor itself.
         self.program_env = dict(self.wayland_env, XDG_SESSION_TYPE="wayland")
         del self.program_env["DISPLAY"]
+        if self.xwayland:
+            # weston's X server, started when its first client connects; the program is told
+            # to use it, as where Qt's Wayland plugin is missing or the user chose X.
+            display = _wait(lambda: re.search(r"xserver listening on display (:\d+)", _read(log)), 10)
+            if not display:
+                raise RuntimeError("weston's X server did not start")
+            self.x_env = dict(self.env, DISPLAY=display[1])
+            self.program_env.update(DISPLAY=display[1], QT_QPA_PLATFORM="xcb")
 
     def __exit__(self, *exc):
         if self.program:
@@ -164,11 +186,15 @@ class Session:
         shutil.rmtree(self.tmp, ignore_errors=True)
         return False
 
-    def run(self, args, check=True):
-        out = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30)
+    def run(self, args, check=True, env=None):
+        out = subprocess.run(args, env=env or self.env, capture_output=True, text=True, timeout=30)
         if check and out.returncode != 0:
             raise RuntimeError(f"{args} failed: {out.stderr}")
         return out.stdout
+
+    def _x(self, args, check=True):
+        """Asks the X server that holds the program's windows."""
+        return self.run(args, check, self.x_env)
 
     # -- weston's view of its surfaces
     def _scene_graph(self):
@@ -189,13 +215,15 @@ class Session:
             else:
                 x1, y1, x2, y2 = (int(m[k]) for k in ("x1", "y1", "x2", "y2"))
             outer = tuple(int(m[k]) for k in ("x1", "y1", "x2", "y2"))
-            found.append({"role": m["role"], "pid": int(m["pid"]), "sid": int(m["sid"]),
+            found.append({"role": m["role"], "pid": int(m["pid"]), "sid": int(m["sid"]), "toplevel": bool(title),
                           "title": title[1] if title else m["what"], "rect": (x1, y1, x2 - x1, y2 - y1),
                           "frame": (x1 - outer[0], y1 - outer[1], outer[2] - x2, outer[3] - y2)})
         return found
 
     def _view(self, wid):
-        return next((v for v in self.views() if v["title"] == wid and v["pid"] == self.program.pid), None)
+        # weston's X server shows the windows of every X client as weston's own surfaces.
+        title, pid = (wid, self.program.pid) if self.wayland else (self.title(wid), self.weston_pid)
+        return next((v for v in self.views() if v["title"] == title and v["pid"] == pid), None)
 
     def popups(self):
         """The program's open popup surfaces (its menus), on Wayland."""
@@ -214,11 +242,12 @@ class Session:
         """The program's captionless window: the desktop names an untitled window after the program."""
         if self.wayland:
             return "kolmira" if self._view("kolmira") else None
-        out = self.run(["xdotool", "search", "--onlyvisible", "--class", "^kolmira$"], check=False)
-        for wid in (int(w) for w in out.split()):
-            if self.run(["xdotool", "getwindowname", str(wid)], check=False).strip() == "kolmira":
-                return wid
-        return None
+        return next((wid for wid, name in self._shown().items() if name == "kolmira"), None)
+
+    def _shown(self):
+        """The program's mapped X windows, with their names."""
+        out = self._x(["xdotool", "search", "--onlyvisible", "--class", "^kolmira$"], check=False)
+        return {int(w): self._x(["xdotool", "getwindowname", w], check=False).strip() for w in out.split()}
 
     def wait_exit(self, timeout):
         try:
@@ -238,7 +267,7 @@ class Session:
             return [v["title"] for v in self.views() if v["role"] == "xdg_toplevel" and v["pid"] == self.program.pid
                     and re.search(name, v["title"])]
         args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", name]
-        out = self.run(args, check=False)
+        out = self._x(args, check=False)
         return [int(w) for w in out.split()]
 
     def wait_window(self, name, visible=True, timeout=10):
@@ -248,7 +277,7 @@ class Session:
     def title(self, wid):
         if self.wayland:
             return wid
-        return self.run(["xdotool", "getwindowname", str(wid)]).strip()
+        return self._x(["xdotool", "getwindowname", str(wid)]).strip()
 
     def geometry(self, wid):
         """(x, y, width, height) of the window's client area on the screen."""
@@ -257,7 +286,7 @@ class Session:
             if view is None:
                 raise RuntimeError(f"surface {wid} is not mapped")
             return view["rect"]
-        out = self.run(["xwininfo", "-id", str(wid)])
+        out = self._x(["xwininfo", "-id", str(wid)])
         x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", out).group(1))
         y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", out).group(1))
         w = int(re.search(r"Width:\s+(\d+)", out).group(1))
@@ -268,6 +297,13 @@ class Session:
         """How far the window's frame reaches past its client: left, top, right, bottom."""
         if self.wayland:
             return self._view(wid)["frame"]
+        if self.xwayland:
+            # The surface of an X client's frame window: weston's frame, and round it a margin
+            # for its shadow.
+            (vx, vy, vw, vh), (fl, ft, fr, fb) = (v := self._view(wid))["rect"], v["frame"]
+            x, y, w, h = self.geometry(wid)
+            return (x - (vx - fl) - _SHADOW, y - (vy - ft) - _SHADOW, vx + vw + fr - (x + w) - _SHADOW,
+                    vy + vh + fb - (y + h) - _SHADOW)
         out = self.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], check=False)
         m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
         if not m:
@@ -278,7 +314,7 @@ class Session:
     def is_viewable(self, wid):
         if self.wayland:
             return self._view(wid) is not None
-        out = self.run(["xwininfo", "-id", str(wid)], check=False)
+        out = self._x(["xwininfo", "-id", str(wid)], check=False)
         return "IsViewable" in out
 
     def screen_size(self):
@@ -288,7 +324,7 @@ class Session:
     def work_area(self):
         """(x, y, width, height) of the screen less the desktop's panels."""
         width, height = self.screen_size()
-        if self.wayland:
+        if self.weston:
             panel = next((v for v in self.views() if v["title"].startswith("panel for output")), None)
             top = panel["rect"][3] if panel else 0
             return 0, top, width, height - top
@@ -301,12 +337,14 @@ class Session:
 
     def free_point(self, wid):
         """A point of the window's client that no other window covers, frames included: where
-        a click lands on it."""
+        a click lands on it. (weston's X server gives a click to the X window under it, and the
+        window weston frames an X client in takes in the margin for the frame's shadow: a click
+        there on a window below is lost.)"""
         x, y, w, h = self.geometry(wid)
-        if not self.wayland:
+        if not self.weston:
             return x + w // 2, y + h // 2
         views = [v for v in self.views() if v["role"] != "wl_pointer-cursor"]
-        index = next(i for i, v in enumerate(views) if v["title"] == wid and v["pid"] == self.program.pid)
+        index = views.index(self._view(wid))
         above = []
         for v in views[:index]:
             (vx, vy, vw, vh), (fl, ft, fr, fb) = v["rect"], v["frame"]
@@ -315,12 +353,22 @@ class Session:
                        (x + w - 5, y + 4)):
             if not any(ax <= px < ax + aw and ay <= py < ay + ah for ax, ay, aw, ah in above):
                 return px, py
-        raise RuntimeError(f"{wid} is covered all over")
+        raise Covered(f"{wid} is covered all over")
+
+    def _fading(self):
+        """The surfaces weston still shows of X windows that are gone: it fades a closed window
+        out for a second or two, and until it is through, the keyboard goes to no window and a
+        click on the closed window's owner hands the keyboard to it."""
+        live = set(self._shown().values())
+        return [v for v in self.views() if v["pid"] == self.weston_pid and v["role"] == "(null)" and
+                (v["title"] == "[no description available]" or v["toplevel"] and v["title"] not in live)]
 
     def focus(self, wid):
-        if self.wayland:
+        if self.weston:
             # Only the compositor gives the keyboard, to the window a click lands on. Then a
             # pause, so that the next click does not make a double-click.
+            if self.xwayland and not _wait(lambda: not self._fading(), 5):
+                raise RuntimeError("weston keeps a closed window")
             self.xdotool("mousemove", *self.free_point(wid), "click", "1")
             time.sleep(0.6)
             return
@@ -332,7 +380,7 @@ class Session:
 
     def key(self, wid, keys):
         self.focus(wid)
-        if self.wayland:
+        if self.weston:
             # Held a moment, as a hand holds a key: weston takes a menu's request for the
             # keyboard only until the key that opened it is let go. (It loses keys that come
             # with xdotool's modifier clearing; no modifiers are held here.)
@@ -343,7 +391,7 @@ class Session:
     def screenshot(self, save=None):
         path = os.path.join(self.tmp, "shot.png")
         self.run(["import", "-window", "root", path])
-        if self.wayland:
+        if self.weston:
             subprocess.run(["convert", path, "-crop", "x".join(map(str, self.screen_size())) + "+0+0", "+repage", path],
                            check=True)
         if save:
@@ -362,6 +410,14 @@ class Session:
         conversion (see tests/e2e/dialog_units_probe.cpp): a template's size, its base units or
         a control's rectangle by id name (res/resources.h)."""
         return self.run([PROBE] + list(args)).split()
+
+
+def _read(path):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
 
 
 def translucent_rectangles(img):

@@ -1,11 +1,12 @@
 """The program in a user's hands on one desktop: X11 with openbox, X11 with no window manager,
-or Wayland (weston). KOLMIRA_DESKTOP names it; CTest runs this file once for each."""
+Wayland (weston), or weston's X server. KOLMIRA_DESKTOP names it; CTest runs this file once for
+each."""
 
 import os
 import time
 import unittest
 
-from harness import DESKTOP, PANEL, WINDOW_MANAGERS, Panel, Session, translucent_rectangles, until
+from harness import DESKTOP, PANEL, WINDOW_MANAGERS, Covered, Panel, Session, translucent_rectangles, until
 
 GREY = (0x7F, 0x7F, 0x7F)  # the panel's sample shows the starting centre colour
 
@@ -22,7 +23,15 @@ class OnDesktop(unittest.TestCase):
         return main, panel
 
     def end(self, s, main):
-        s.key(main, "Escape")
+        try:
+            s.key(main, "Escape")
+        except Covered:
+            if not s.xwayland:
+                raise
+            # weston's X server gives a click to the X window under it, and weston's frame
+            # window for the panel reaches past the frame by the margin for its shadow: where
+            # weston puts the panel over the picture no click reaches the picture.
+            Panel(s, s.wait_window(PANEL)).click("kExitId")
         self.assertEqual(s.wait_exit(5), 0)
         self.assertEqual(s.output(), "", "nothing on the terminal")
 
@@ -44,11 +53,15 @@ class OnDesktop(unittest.TestCase):
                 shot = s.screenshot(os.path.join(SHOTS, f"{DESKTOP}-{screen}.png") if SHOTS else None)
                 sl, st, sr, sb = Panel(s, panel).rect("kSampleId")
                 self.assertEqual(shot.pixel(px + (sl + sr) // 2, py + (st + sb) // 2), GREY, "the panel is drawn")
-                # The picture shows where the panel leaves it uncovered.
+                # The picture shows where the panel leaves it uncovered: the widest strip of it
+                # beside the panel's frame (a compositor may put the panel on any side).
                 mx, my, mw, mh = s.geometry(main)
-                strip = shot.crop(mx, my, mx + mw, min(my + mh, py - top)) if py - top > my else \
-                    shot.crop(mx, my, min(mx + mw, px - left), my + mh)
-                self.assertGreater(translucent_rectangles(strip)[0], 0, "the picture is in view")
+                fl, ft, fr, fb = px - left, py - top, px + pw + right, py + ph + bottom
+                strips = [(mx, my, mx + mw, min(my + mh, ft)), (mx, max(my, fb), mx + mw, my + mh),
+                          (mx, my, min(mx + mw, fl), my + mh), (max(mx, fr), my, mx + mw, my + mh)]
+                l, t, r, b = max(strips, key=lambda a: max(a[2] - a[0], 0) * max(a[3] - a[1], 0))
+                self.assertTrue(r > l and b > t, "the panel leaves part of the picture uncovered")
+                self.assertGreater(translucent_rectangles(shot.crop(l, t, r, b))[0], 0, "the picture is in view")
                 if s.wm != "weston" and pw <= width - (mx + mw):
                     # Beside the picture where there is room (a Wayland client cannot place it).
                     self.assertEqual((px - left, py - top), (mx + mw, my))
