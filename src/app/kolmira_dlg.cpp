@@ -64,7 +64,7 @@ bool CKolmiraDlg::OnInitDialog() {
     const std::string_view about = res::LoadString(res::kAboutStringId);
     if (!about.empty()) {
       menu->AppendSeparator();
-      menu->AppendItem(ABOUT_COMMAND, std::string(about));
+      menu->AppendItem(res::ABOUT_COMMAND, std::string(about));
     }
   }
   SetIcon(appIcon);
@@ -80,7 +80,7 @@ bool CKolmiraDlg::CreateForTesting(bool startFrameClock) {
 }
 
 void CKolmiraDlg::CreatePanel() {
-  controlDlg = std::make_unique<ControlDlg>();
+  controlDlg = std::make_unique<ControlDlg>(*this);
   if (!controlDlg->Create(this)) {
     platform::MessageBox(this, "Error creating Dialog");
   }
@@ -148,12 +148,7 @@ void CKolmiraDlg::GenerateRect(SizeF canvas) {
 }
 
 LResult CKolmiraDlg::OnToggleGrid(WParam, LParam) {
-  if (!gridEvent) return 0;
-  if (gridEvent->IsSet()) {
-    gridEvent->Reset();
-  } else {
-    gridEvent->Set();
-  }
+  if (gridEvent) gridEvent->Toggle();
   return 0;
 }
 
@@ -169,18 +164,40 @@ LResult CKolmiraDlg::OnRectCount(WParam w, LParam) {
 }
 
 LResult CKolmiraDlg::OnSettings(WParam w, LParam) {
-  auto* record = reinterpret_cast<ColourSettings*>(w);
-  if (record) {
-    settings = *record;
-    delete record;
-  }
+  if (const std::unique_ptr<ColourSettings> record = AdoptSettings(w)) settings = *record;
   return 0;
 }
+
+// ---- What the panel does to the main window
+
+void CKolmiraDlg::SetMaxRects(std::int32_t count) { maxRects = count; }
+
+void CKolmiraDlg::SetFrameDelay(std::int32_t milliseconds) { frameDelay = milliseconds; }
+
+void CKolmiraDlg::ToggleGeneration() {
+  if (generateEvent) generateEvent->Toggle();
+}
+
+void CKolmiraDlg::StopGeneration() {
+  if (generateEvent) {
+    while (generateEvent->IsSet()) generateEvent->Reset();
+  }
+}
+
+void CKolmiraDlg::ToggleGrid() { Send(WM_APP_TOGGLE_GRID); }
+
+void CKolmiraDlg::Maximise() { Show(platform::Show::Maximized); }
+
+void CKolmiraDlg::Restore() { Show(platform::Show::Restore); }
+
+void CKolmiraDlg::End() { OnOK(); }
+
+void CKolmiraDlg::TakeSettings(const ColourSettings& record) { PostSettings(*this, record); }
 
 // ---- The window in the user's hands
 
 LResult CKolmiraDlg::OnSysCommand(WParam w, LParam) {
-  if ((w & 0xFFF0) == ABOUT_COMMAND) {
+  if ((w & 0xFFF0) == res::ABOUT_COMMAND) {
     CAboutDlg about;
     about.RunModal(this);
     return 0;
@@ -221,9 +238,7 @@ LResult CKolmiraDlg::OnRButtonUp(WParam, LParam) {
 LResult CKolmiraDlg::OnLButtonDblClk(WParam w, LParam l) { return OnRButtonUp(w, l); }
 
 LResult CKolmiraDlg::OnClose(WParam, LParam) {
-  if (generateEvent) {
-    while (generateEvent->IsSet()) generateEvent->Reset();
-  }
+  StopGeneration();
   StopFrameClock();
   if (controlDlg) {
     controlDlg->Destroy();

@@ -23,20 +23,12 @@ void PaintStore(platform::RenderTarget& target, const RectStore& store,
   }
 }
 
-namespace {
-int Truncate(float v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 2147483520.0f) return 2147483520;
-  return static_cast<int>(v);
-}
-}  // namespace
-
 void DrawGrid(platform::RenderTarget& target, std::optional<platform::SolidBrush>& brush) {
   target.SetTransformIdentity();
   const platform::SizeF size = target.GetSize();
   brush = target.CreateSolidColorBrush(kGridColour);
-  const int w = Truncate(size.width);
-  const int h = Truncate(size.height);
+  const int w = TruncatedExtent(size.width);
+  const int h = TruncatedExtent(size.height);
   for (int x = 0; x < w; x += kGridSpacing) {
     const float fx = static_cast<float>(x);
     target.DrawLine({fx, 0.0f}, {fx, size.height}, *brush, kGridStroke);

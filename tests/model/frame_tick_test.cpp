@@ -14,7 +14,7 @@
 namespace kolmira {
 namespace {
 
-using kolmira::testing::ScriptedRandom;
+using kolmira::test::ScriptedRandom;
 
 constexpr SizeF kCanvas{800.0f, 600.0f};
 

@@ -26,7 +26,7 @@ using platform::ColorF;
 
 const platform::DialogTemplate kCanvasWindow{1, "", 0, 0, 120, 80, 8,
                                              platform::DialogFrame::BorderlessPopup, true,
-                                             false, false, {}};
+                                             false, {}};
 
 class CanvasWindow : public platform::Dialog {
  public:
