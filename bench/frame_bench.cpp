@@ -38,11 +38,11 @@
 
 #include "bench_support.h"
 #include "heap_watch.h"
-#include "model/frame_tick.h"
 #include "model/generator.h"
 #include "model/rect_store.h"
-#include "platform/cairo_canvas.h"
+#include "render/cairo_canvas.h"
 #include "render/composition.h"
+#include "render/frame.h"
 #include "render/pixel_fill.h"
 
 namespace {
@@ -53,7 +53,6 @@ using bench::Settings;
 using bench::Size;
 using kolmira::RectStore;
 
-constexpr platform::ColorF kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr unsigned kSeed = 20240611;
 constexpr int kStoreSize = 1000;
 
@@ -83,7 +82,7 @@ std::string Key(Way way, Size s, const Settings& settings) {
 }
 
 // A store drawn by the real generator for the canvas (in units), the same on every run.
-const RectStore& StoreFor(Size size, const Settings& settings) {
+RectStore& StoreFor(Size size, const Settings& settings) {
   static std::map<std::string, RectStore> stores;
   RectStore& store = stores[size.Name() + settings.name];
   if (store.empty()) {
@@ -100,14 +99,13 @@ const RectStore& StoreFor(Size size, const Settings& settings) {
 
 // --- Ours --------------------------------------------------------------------------------------
 
-void TargetFrame(const platform::CanvasBuffer& buffer, const RectStore& store) {
-  // A fresh target each frame, as the program makes one.
-  platform::CairoCanvasTarget target(buffer);
-  std::optional<platform::SolidBrush> brush;
-  target.BeginDraw();
-  target.Clear(kBlack);
-  kolmira::render::PaintStore(target, store, brush);
-  target.EndDraw();
+void TargetFrame(const platform::CanvasBuffer& buffer, RectStore& store,
+                 kolmira::render::WholePixelFills fills) {
+  // A fresh target each frame, as the program makes one; the store painted as it stands.
+  kolmira::render::CairoCanvasTarget target(buffer, 0, nullptr, fills);
+  kolmira::CRandomSource random;
+  kolmira::render::FrameModel model{.store = store, .random = random, .generate = false};
+  kolmira::render::ComposeFrame(target, model);
 }
 
 // --- QPainter ----------------------------------------------------------------------------------
@@ -121,7 +119,7 @@ void QPainterFrame(QImage& image, const RectStore& store) {
                           image.deviceIndependentSize().height()),
                    Qt::black);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  const std::uint64_t n = kolmira::PaintCount(store);
+  const std::uint64_t n = kolmira::render::PaintCount(store);
   for (std::uint64_t i = 0; i < n; ++i) {
     const kolmira::RectEntry& e = store.at(i);
     const platform::ColorF c = kolmira::render::ScreenColour(e);
@@ -133,7 +131,7 @@ void QPainterFrame(QImage& image, const RectStore& store) {
 // --- The floors --------------------------------------------------------------------------------
 
 // The bands of our playback, so that every way keeps the same rows in cache.
-int BandRows(int width) { return std::max(8, 2048 * 1024 / std::max(width * 4, 1)); }
+int BandRows(int width) { return kolmira::render::CacheBandRows(width); }
 
 // A painted entry in device pixels, clipped to the canvas, with its premultiplied pixel.
 struct DeviceBox {
@@ -151,7 +149,7 @@ std::optional<int> Whole(float v, double scale, int limit) {
 // The boxes of the painted entries, or nothing when one of them has an edge off whole pixels.
 std::optional<std::vector<DeviceBox>> BoxesOf(const RectStore& store, Size size) {
   std::vector<DeviceBox> boxes;
-  const std::uint64_t n = kolmira::PaintCount(store);
+  const std::uint64_t n = kolmira::render::PaintCount(store);
   boxes.reserve(n);
   for (std::uint64_t i = 0; i < n; ++i) {
     const kolmira::RectEntry& e = store.at(i);
@@ -228,11 +226,13 @@ void PixmanFrame(Pixels& px, const RectStore& store) {
 
 // --- Benchmarks --------------------------------------------------------------------------------
 
-void DrawWay(Way way, Pixels& px, QImage* image, const RectStore& store) {
+void DrawWay(Way way, Pixels& px, QImage* image, RectStore& store) {
   switch (way) {
     case Way::Cairo:
+      TargetFrame(px.Buffer(), store, kolmira::render::WholePixelFills::ThroughCairo);
+      break;
     case Way::Ours:
-      TargetFrame(px.Buffer(), store);
+      TargetFrame(px.Buffer(), store, kolmira::render::WholePixelFills::Direct);
       break;
     case Way::Pixman:
       PixmanFrame(px, store);
@@ -247,7 +247,7 @@ void DrawWay(Way way, Pixels& px, QImage* image, const RectStore& store) {
 }
 
 void BM_Frame(benchmark::State& state, Way way, Size size, Settings settings) {
-  const RectStore& store = StoreFor(size, settings);
+  RectStore& store = StoreFor(size, settings);
   Pixels px(size);
   QImage image;
   if (way == Way::QPainter) {
@@ -303,7 +303,7 @@ struct Fairness {
 std::map<std::string, Fairness> g_fair;
 
 void CheckPictures(Size size, const Settings& settings) {
-  const RectStore& store = StoreFor(size, settings);
+  RectStore& store = StoreFor(size, settings);
   Fairness f;
   f.floors = BoxesOf(store, size).has_value();
   Pixels cairo(size);
@@ -320,7 +320,7 @@ void CheckPictures(Size size, const Settings& settings) {
     f.diff[way] = Compare(cairo.data.data(), got, cairo.data.size());
   }
   std::printf("%-15s %-8s %4llu painted; vs cairo's picture:", size.Name().c_str(), settings.name,
-              static_cast<unsigned long long>(kolmira::PaintCount(store)));
+              static_cast<unsigned long long>(kolmira::render::PaintCount(store)));
   for (const Way way : kWays) {
     if (way == Way::Cairo) continue;
     const auto it = f.diff.find(way);
@@ -338,11 +338,11 @@ void CheckPictures(Size size, const Settings& settings) {
 }
 
 void WatchHeap(Size size, const Settings& settings) {
-  const RectStore& store = StoreFor(size, settings);
+  RectStore& store = StoreFor(size, settings);
   Pixels px(size);
-  TargetFrame(px.Buffer(), store);  // warm: cairo's first use sets up caches of its own
+  TargetFrame(px.Buffer(), store, kolmira::render::WholePixelFills::Direct);  // warm
   bench::StartHeapWatch();
-  TargetFrame(px.Buffer(), store);
+  TargetFrame(px.Buffer(), store, kolmira::render::WholePixelFills::Direct);
   const bench::HeapSeen seen = bench::StopHeapWatch();
   std::printf("%-15s %-8s a frame of ours made %zu heap blocks, the largest %zu bytes (canvas %zu)\n",
               size.Name().c_str(), settings.name, seen.blocks, seen.largest, px.data.size() * 4);

@@ -1,6 +1,7 @@
 #include "app/kolmira_dlg.h"
 
 #include <cmath>
+#include <functional>
 
 #include "app/about_dlg.h"
 #include "app/app_messages.h"
@@ -11,6 +12,8 @@
 #include "platform/paint_context.h"
 #include "platform/system_menu.h"
 #include "render/composition.h"
+#include "render/frame.h"
+#include "render/window_target.h"
 #include "res/resources.h"
 
 namespace kolmira {
@@ -29,7 +32,7 @@ CKolmiraDlg::CKolmiraDlg(std::unique_ptr<platform::RenderFactory> factory, Rando
   gridEvent = std::make_unique<platform::Event>();
   appIcon = res::LoadAppIcon();
   renderTarget.reset();
-  d2dFactory = factory ? std::move(factory) : platform::CreateCairoRenderFactory();
+  d2dFactory = factory ? std::move(factory) : std::make_unique<render::WindowRenderFactory>();
   if (random) {
     random_ = random;
   } else {
@@ -107,6 +110,22 @@ void CKolmiraDlg::StopFrameClock() {
 
 // ---- Frames
 
+namespace {
+
+// The main window takes each step of a frame through its own message.
+class SentSteps final : public render::FrameSteps {
+ public:
+  explicit SentSteps(platform::Window& window) : window_(window) {}
+  void Clear() override { window_.Send(WM_APP_CLEAR); }
+  void DrawGrid() override { window_.Send(WM_APP_DRAW_GRID); }
+  void DrawRects() override { window_.Send(WM_APP_DRAW_RECTS); }
+
+ private:
+  platform::Window& window_;
+};
+
+}  // namespace
+
 LResult CKolmiraDlg::OnFrame(WParam, LParam) {
   if (!frameRunEvent || !frameRunEvent->IsSet()) return 0;
   if (!renderTarget) {
@@ -117,28 +136,24 @@ LResult CKolmiraDlg::OnFrame(WParam, LParam) {
     renderTarget = d2dFactory->CreateWindowTarget(*this, w, h);
   }
   if (renderTarget) {
-    renderTarget->BeginDraw();
-    Send(WM_APP_CLEAR);
-    if (gridEvent && gridEvent->IsSet()) Send(WM_APP_DRAW_GRID);
-    Send(WM_APP_DRAW_RECTS);
-    renderTarget->EndDraw();
+    SentSteps steps(*this);
+    render::RunFrame(*renderTarget, gridEvent && gridEvent->IsSet(), steps);
   }
   renderTarget.reset();
   return 0;
 }
 
 LResult CKolmiraDlg::OnClearTarget(WParam, LParam) {
-  if (renderTarget) renderTarget->Clear(platform::ColorF{0.0f, 0.0f, 0.0f, 1.0f});
+  if (renderTarget) render::ClearCanvas(*renderTarget);
   return 0;
 }
 
 LResult CKolmiraDlg::OnDrawRects(WParam, LParam) {
   RectStore& store = TheRectStore();
   if (!renderTarget) return 0;
-  const platform::SizeF size = renderTarget->GetSize();
-  if (!(size.width > 0.0f && size.height > 0.0f)) return 0;
-  if (generateEvent && generateEvent->IsSet()) GenerateRect(SizeF{size.width, size.height});
-  render::PaintStore(*renderTarget, store, brush);
+  std::function<void(SizeF)> generate;
+  if (generateEvent && generateEvent->IsSet()) generate = [this](SizeF canvas) { GenerateRect(canvas); };
+  render::DrawRects(*renderTarget, store, generate, brush);
   return 0;
 }
 

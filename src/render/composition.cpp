@@ -1,7 +1,5 @@
 #include "render/composition.h"
 
-#include "model/frame_tick.h"
-
 namespace kolmira::render {
 
 platform::ColorF ScreenColour(const RectEntry& entry) {
@@ -10,15 +8,13 @@ platform::ColorF ScreenColour(const RectEntry& entry) {
                           static_cast<float>(BlueOf(entry.colour)) / 255.0f, entry.alpha};
 }
 
-platform::RectF ToTarget(const RectF& r) { return platform::RectF{r.left, r.top, r.right, r.bottom}; }
-
 void PaintStore(platform::RenderTarget& target, const RectStore& store,
                 std::optional<platform::SolidBrush>& brush) {
   const std::uint64_t n = PaintCount(store);
   for (std::uint64_t i = 0; i < n; ++i) {
     const RectEntry& entry = store.at(i);
     brush = target.CreateSolidColorBrush(ScreenColour(entry));
-    target.FillRectangle(ToTarget(entry.rect), *brush);
+    target.FillRectangle(entry.rect, *brush);
     brush.reset();
   }
 }

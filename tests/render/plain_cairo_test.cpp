@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,8 +19,9 @@
 #include "model/generator.h"
 #include "model/random_source.h"
 #include "model/rect_store.h"
-#include "platform/cairo_canvas.h"
-#include "render/composition.h"
+#include "render/cairo_canvas.h"
+#include "render/damage/canvas_history.h"
+#include "render/frame.h"
 
 namespace kolmira::test {
 namespace {
@@ -93,13 +93,10 @@ class SeededRandom final : public RandomSource {
   std::minstd_rand engine_;
 };
 
-void Frame(platform::RenderTarget& target, const RectStore& store, bool grid) {
-  std::optional<SolidBrush> brush;
-  target.BeginDraw();
-  target.Clear(ColorF{0.0f, 0.0f, 0.0f, 1.0f});
-  if (grid) render::DrawGrid(target, brush);
-  render::PaintStore(target, store, brush);
-  target.EndDraw();
+// The frame path with the store as it stands: clear, the grid when on, the painted entries.
+void Frame(platform::RenderTarget& target, RectStore& store, RandomSource& random, bool grid) {
+  render::FrameModel model{.store = store, .random = random, .generate = false, .grid = grid};
+  render::ComposeFrame(target, model);
 }
 
 std::string FirstDifference(const std::vector<std::uint32_t>& got,
@@ -139,7 +136,7 @@ TEST_P(PlainCairoTest, EveryFrameHoldsPlainCairosBytes) {
   constexpr int kWidth = 721;
   constexpr int kHeight = 405;
   constexpr std::int32_t kMax = 1000;
-  const kolmira::SizeF canvas{static_cast<float>(kWidth / scale), static_cast<float>(kHeight / scale)};
+  const SizeF canvas{static_cast<float>(kWidth / scale), static_cast<float>(kHeight / scale)};
   SeededRandom random(7);
   RectStore store;
   while (store.size() < static_cast<std::uint64_t>(kMax)) {
@@ -153,22 +150,22 @@ TEST_P(PlainCairoTest, EveryFrameHoldsPlainCairosBytes) {
                                              kWidth, kHeight, kWidth * 4, scale};
   const platform::CanvasBuffer wholeBuffer{reinterpret_cast<std::uint8_t*>(whole.data()), kWidth,
                                            kHeight, kWidth * 4, scale};
-  platform::CanvasHistory history;
+  render::CanvasHistory history;
   for (int frame = 0; frame < 24; ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     GenerateRect(canvas, settings.values, kMax, store, random);
     const bool grid = frame >= 12;
     {
-      platform::CairoCanvasTarget target(trackedBuffer, bands, &history);
-      Frame(target, store, grid);
+      render::CairoCanvasTarget target(trackedBuffer, bands, &history);
+      Frame(target, store, random, grid);
     }
     {
-      platform::CairoCanvasTarget target(wholeBuffer, bands);
-      Frame(target, store, grid);
+      render::CairoCanvasTarget target(wholeBuffer, bands);
+      Frame(target, store, random, grid);
     }
     {
       PlainCairoTarget target(plain, kWidth, kHeight, scale);
-      Frame(target, store, grid);
+      Frame(target, store, random, grid);
     }
     ASSERT_EQ(FirstDifference(whole, plain, kWidth), "") << "recomposed whole";
     ASSERT_EQ(FirstDifference(tracked, plain, kWidth), "") << "damage-tracked";
