@@ -87,11 +87,13 @@ inline int PinToOneCore() {
 }
 
 // The run's defaults, ahead of the command line so that its flags win.
-inline std::vector<char*> WithDefaults(int argc, char** argv, int repetitions) {
+inline std::vector<char*> WithDefaults(int argc, char** argv, int repetitions, double minSeconds) {
   static std::string reps;
+  static std::string minTime;
   reps = "--benchmark_repetitions=" + std::to_string(repetitions);
+  minTime = "--benchmark_min_time=" + std::to_string(minSeconds);
   static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  std::vector<char*> args{argv[0], interleave, reps.data()};
+  std::vector<char*> args{argv[0], interleave, reps.data(), minTime.data()};
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   args.push_back(nullptr);
   return args;

@@ -254,7 +254,7 @@ void WatchHeap(Size size, const Settings& settings) {
 
 int main(int argc, char** argv) {
   const int core = bench::PinToOneCore();
-  std::vector<char*> args = bench::WithDefaults(argc, argv, 12);
+  std::vector<char*> args = bench::WithDefaults(argc, argv, 12, 0.1);
   int n = static_cast<int>(args.size()) - 1;
   for (const Size size : kSizes) {
     for (const Settings& s : bench::kBothSettings) {

@@ -397,7 +397,7 @@ void PrintTables(const CollectingReporter& r) {
 
 int main(int argc, char** argv) {
   const int core = bench::PinToOneCore();
-  std::vector<char*> args = bench::WithDefaults(argc, argv, 12);
+  std::vector<char*> args = bench::WithDefaults(argc, argv, 12, 0.2);
   int n = static_cast<int>(args.size()) - 1;
 
   std::printf("every thread on core %d; fill kernel %s\n", core,
