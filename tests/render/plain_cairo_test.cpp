@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -19,6 +18,7 @@
 #include "model/generator.h"
 #include "model/random_source.h"
 #include "model/rect_store.h"
+#include "support/seeded_random.h"
 #include "render/cairo_canvas.h"
 #include "render/damage/canvas_history.h"
 #include "render/frame.h"
@@ -82,15 +82,6 @@ class PlainCairoTarget final : public platform::RenderTarget {
   double scale_;
   cairo_surface_t* surface_;
   cairo_t* cr_;
-};
-
-class SeededRandom final : public RandomSource {
- public:
-  explicit SeededRandom(unsigned seed) : engine_(seed) {}
-  int Draw() override { return static_cast<int>(engine_() & 0x7FFFFFFF); }
-
- private:
-  std::minstd_rand engine_;
 };
 
 // The frame path with the store as it stands: clear, the grid when on, the painted entries.

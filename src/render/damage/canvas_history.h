@@ -23,10 +23,14 @@ namespace kolmira::render {
 // writes to that buffer must call Forget.
 class CanvasHistory {
  public:
-  // bench/damage_bench: recomposing a share of the canvas costs little more than that share of
-  // a full frame, in one piece or scattered in eight, and still saves 7 to 12% at 80%; past
-  // that the saving goes, and at the whole canvas scattered damage costs more than a full frame.
-  static constexpr double kDefaultFullShare = 0.8;
+  // bench/damage_bench, one core, 12 interleaved rounds, damage-tracked / full frame taken round
+  // by round (medians over both colour settings, one piece / scattered in eight):
+  //   share        50%        60%        70%        80%        90%
+  //   1920x1080    0.52-0.62  0.66-0.80  0.68-0.90  0.72-0.90  0.70-1.00
+  //   3840x2160    0.57-0.72  0.71-0.87  0.87-1.00  0.92-1.09  0.93-1.18
+  // Since fills on whole pixels skip cairo a full frame costs half what it did, and past 60% the
+  // saving goes at 3840x2160 (the rounds spread by about 10%).
+  static constexpr double kDefaultFullShare = 0.6;
 
   explicit CanvasHistory(double fullShare = kDefaultFullShare) : fullShare_(fullShare) {}
 
