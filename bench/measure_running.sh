@@ -142,7 +142,10 @@ fi
 
 latency=
 if [ -n "$drags" ]; then
-  watch=$build/bench/kolmira_pixel_watch
+  # The panel may lie over the main window: its own pixels are left out.
+  read -r mx my _ _ < <(geometry "$main")
+  read -r _ _ pw ph < <(geometry "$panel")
+  watch() { "$build/bench/kolmira_pixel_watch" "$main" FF0101 --except=$((px - mx)),$((py - my)),$pw,$ph "$@"; }
   drag kAlphaCentreSliderId top
   for s in kAlphaWidthSliderId kRedWidthSliderId kGreenWidthSliderId kBlueWidthSliderId \
       kGreenCentreSliderId kBlueCentreSliderId kRedCentreSliderId; do
@@ -152,8 +155,8 @@ if [ -n "$drags" ]; then
   spacing=0
   for _ in $(seq "$drags"); do
     # No red left from the drag before (the store turns over in a few seconds).
-    "$watch" "$main" FF0101 --absent 30 >/dev/null || { echo "red never left the canvas" >&2; exit 1; }
-    "$watch" "$main" FF0101 10 >"$tmp/watch" &
+    watch --absent 30 >/dev/null || { echo "red never left the canvas" >&2; exit 1; }
+    watch 10 >"$tmp/watch" &
     watcher=$!
     for _ in $(seq 200); do grep -q ready "$tmp/watch" && break; sleep 0.01; done
     grep -q ready "$tmp/watch" || { echo "pixel watch did not start" >&2; exit 1; }

@@ -50,7 +50,8 @@ inline bool WholePixelBox(const DrawCommand& c, double scale, Rect& box) {
   if (x != std::floor(x) || y != std::floor(y) || w != std::floor(w) || h != std::floor(h)) {
     return false;
   }
-  box = Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w), static_cast<int>(y + h)};
+  box = Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w),
+             static_cast<int>(y + h)};
   return true;
 }
 
@@ -133,11 +134,9 @@ void PlayArea(const CanvasBuffer& b, const CommandList& list, const Rect& area,
     Rect box;
     if (direct && WholePixelBox(c, b.scale, box)) {
       cairo.WillWrite();
-      FillBox(b.data, b.stride, std::max(box.left, area.left),
-                               std::max(box.top, area.top), std::min(box.right, area.right),
-                               std::min(box.bottom, area.bottom),
-                               PremultipliedPixel(c.colour.r, c.colour.g,
-                                                                   c.colour.b, c.colour.a));
+      FillBox(b.data, b.stride, std::max(box.left, area.left), std::max(box.top, area.top),
+              std::min(box.right, area.right), std::min(box.bottom, area.bottom),
+              PremultipliedPixel(c.colour.r, c.colour.g, c.colour.b, c.colour.a));
       continue;
     }
     cairo_t* cr = cairo.Get();
