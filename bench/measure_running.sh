@@ -16,7 +16,8 @@
 #            xdotool and times, from the drag's last move, the first grab of the main window
 #            (bench/pixel_watch) that shows a pure red pixel: red 255, green and blue 1, the
 #            generator's floor for a centre of 0. Between drags the thumb goes back down and the
-#            red waits to leave the canvas. Prints the median, the range and the grabs' spacing.
+#            red waits to leave the canvas (a store of 1000 takes half a minute to turn over).
+#            Prints the median, the range and the grabs' spacing.
 # Needs the e2e tests' probe (built with the tests) to find the panel's controls.
 set -euo pipefail
 build=${1:?build dir}
@@ -154,8 +155,9 @@ if [ -n "$drags" ]; then
   times=()
   spacing=0
   for _ in $(seq "$drags"); do
-    # No red left from the drag before (the store turns over in a few seconds).
-    watch --absent 30 >/dev/null || { echo "red never left the canvas" >&2; exit 1; }
+    # No red left from the drag before: the bounded store drops its oldest every second frame,
+    # so that takes up to twice the maximum count in frames.
+    watch --absent 60 >/dev/null || { echo "red never left the canvas" >&2; exit 1; }
     watch 10 >"$tmp/watch" &
     watcher=$!
     for _ in $(seq 200); do grep -q ready "$tmp/watch" && break; sleep 0.01; done

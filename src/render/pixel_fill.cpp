@@ -195,9 +195,11 @@ inline void Box(const Kernel& k, std::uint8_t* data, std::ptrdiff_t stride, int 
 }  // namespace
 
 std::uint32_t PremultipliedPixel(float red, float green, float blue, float alpha) {
-  const double a = alpha;
-  return (Short(a) >> 8) << 24 | (Short(red * a) >> 8) << 16 | (Short(green * a) >> 8) << 8 |
-         Short(blue * a) >> 8;
+  // Held to 0..1 as cairo holds a source colour (and not a number to 0).
+  auto unit = [](float v) { return static_cast<double>(v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f); };
+  const double a = unit(alpha);
+  return (Short(a) >> 8) << 24 | (Short(unit(red) * a) >> 8) << 16 |
+         (Short(unit(green) * a) >> 8) << 8 | Short(unit(blue) * a) >> 8;
 }
 
 bool FillIsaSupported(FillIsa isa) {

@@ -11,8 +11,9 @@
 
 namespace kolmira::render {
 
-// A solid colour as cairo keeps it for the image surface: each component times alpha (doubles),
-// scaled to 16 bits by truncation, then the top 8 bits of each; ARGB32, premultiplied.
+// A solid colour as cairo keeps it for the image surface: each component held to 0..1, times
+// alpha (doubles), scaled to 16 bits and rounded, then the top 8 bits of each; ARGB32,
+// premultiplied.
 std::uint32_t PremultipliedPixel(float red, float green, float blue, float alpha);
 
 // The instruction sets a kernel is written for, from the plainest.

@@ -54,10 +54,12 @@ std::string FirstDifference(const std::vector<std::uint32_t>& want,
 // Every width from 1 to past two vectors at every offset in a vector (the kernels' heads,
 // overlapping tails and small rows), over noise, with alphas at and near both ends.
 TEST(PixelFillTest, EveryKernelLeavesCairosBytes) {
-  const float alphas[] = {0.0f, 0.002f, 1.0f / 255.0f, 0.3f, 127.0f / 255.0f, 0.5f, 0.998f,
-                          254.5f / 255.0f, 1.0f};
+  // Out of range too: cairo holds a colour to 0..1.
+  const float alphas[] = {-0.25f, 0.0f, 0.002f, 1.0f / 255.0f, 0.3f, 127.0f / 255.0f, 0.5f,
+                          0.998f, 254.5f / 255.0f, 1.0f, 1.5f};
   const float colours[][3] = {{1.0f, 0.0f, 128.0f / 255.0f}, {1.0f, 1.0f, 1.0f},
-                              {1.0f / 255.0f, 77.0f / 255.0f, 254.0f / 255.0f}};
+                              {1.0f / 255.0f, 77.0f / 255.0f, 254.0f / 255.0f},
+                              {1.25f, -0.5f, 0.5f}};
   int cases = 0;
   for (const FillIsa isa : {FillIsa::Scalar, FillIsa::Sse2, FillIsa::Avx2}) {
     if (!FillIsaSupported(isa)) continue;
