@@ -93,7 +93,9 @@ void CairoCanvasTarget::DrawLine(platform::PointF from, platform::PointF to,
 void CairoCanvasTarget::EndDraw() {
   if (history_) {
     const CommandList& frame = history_->EndFrame(buffer_, std::move(list_));
-    for (const platform::Rect& r : history_->damage()) PlayBanded(buffer_, frame, r, bandRows_, fills_);
+    for (const platform::Rect& r : history_->damage()) {
+      PlayBanded(buffer_, frame, r, bandRows_, fills_);
+    }
     list_ = CommandList{};
     return;
   }
