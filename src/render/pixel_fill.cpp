@@ -2,7 +2,8 @@
 
 #include <initializer_list>
 
-#if defined(__x86_64__) || defined(__i386__)
+// SSE2 is every x86-64 processor's; AVX2 is asked of the processor at run time.
+#if defined(__x86_64__)
 #include <immintrin.h>
 #define KOLMIRA_FILL_X86 1
 #endif
