@@ -8,6 +8,7 @@ import signal
 import subprocess
 import tempfile
 import time
+import unittest
 
 BUILD = os.environ["KOLMIRA_BUILD_DIR"]
 SOURCE = os.environ["KOLMIRA_SOURCE_DIR"]
@@ -44,6 +45,18 @@ class Prefix:
 
     def desktop_entry(self):
         return read_desktop_entry(self.path("share", "applications", APP_ID + ".desktop"))
+
+
+class InstalledTestCase(unittest.TestCase):
+    """Tests of one install, made for the class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = Prefix().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.prefix.__exit__(None, None, None)
 
 
 def read_desktop_entry(path):

@@ -1,22 +1,13 @@
 """The installed program's command line, and what it does with no display: all of it before
 any window exists."""
 
-import os
 import unittest
 
 import support
 from support import COMMAND, VERSION
 
 
-class CommandLine(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.prefix = support.Prefix().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.prefix.__exit__(None, None, None)
-
+class CommandLine(support.InstalledTestCase):
     def run_program(self, args, **env):
         with support.RuntimeDir() as runtime:
             return support.run([self.prefix.program] + args, env=support.no_display_env(runtime, **env),

@@ -14,15 +14,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import harness  # noqa: E402
 
 
-class Identity(unittest.TestCase):
+class Identity(support.InstalledTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.prefix = support.Prefix().__enter__()
+        super().setUpClass()
         cls.entry = cls.prefix.desktop_entry()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.prefix.__exit__(None, None, None)
 
     def test_x11_window_class_is_the_entry_startup_class_and_captions_are_unchanged(self):
         with harness.Session() as s:

@@ -4,7 +4,6 @@ import gzip
 import os
 import re
 import shutil
-import subprocess
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
@@ -13,15 +12,7 @@ import support
 from support import APP_ID, COMMAND, ICON_SIZES
 
 
-class InstalledFiles(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.prefix = support.Prefix().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.prefix.__exit__(None, None, None)
-
+class InstalledFiles(support.InstalledTestCase):
     def test_desktop_entry_is_valid_and_names_the_installed_program_and_icon(self):
         path = self.prefix.path("share", "applications", APP_ID + ".desktop")
         out = support.run(["desktop-file-validate", path])
