@@ -3,8 +3,8 @@
 kolmira::CKolmiraApp theApp;
 
 int main(int argc, char** argv) {
-  // KOLMIRA_APP_ID, KOLMIRA_COMMAND and KOLMIRA_VERSION come from the build, which names the installed files
-  // after the same id.
+  // KOLMIRA_APP_ID, KOLMIRA_COMMAND and KOLMIRA_VERSION come from the build, which names
+  // the installed desktop entry, metainfo and icons after the same id.
   return platform::RunApplication(
       argc, argv,
       {.id = KOLMIRA_APP_ID,
