@@ -105,10 +105,12 @@ class RuntimeDir:
 class Weston:
     """A headless Wayland compositor of its own: no X server anywhere near it."""
 
+    def __init__(self, socket="kolmira-test"):
+        self.socket = socket
+
     def __enter__(self):
         self.runtime = tempfile.mkdtemp(prefix="kolmira-wayland-")
         os.chmod(self.runtime, 0o700)
-        self.socket = "kolmira-test"
         env = no_display_env(self.runtime)
         self.proc = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", "--socket=" + self.socket, "--idle-time=0"],

@@ -77,6 +77,14 @@ class CommandLine(support.InstalledTestCase):
                 for text in named:
                     self.assertIn(text, lines[0])
 
+    def test_a_compositor_at_the_default_socket_is_found_without_wayland_display(self):
+        """Qt would try X11 alone here, and abort."""
+        with support.Weston(socket="wayland-0") as w:
+            env = {k: v for k, v in w.env.items() if k != "WAYLAND_DISPLAY"}
+            running, code, err = support.runs_for([self.prefix.program], dict(env, WAYLAND_DEBUG="client"), 3.0)
+        self.assertTrue(running, f"ended with {code}: {err[-2000:]}")
+        self.assertIn("xdg_toplevel", err)
+
     def test_qt_options_and_the_offscreen_platform_run_without_a_display(self):
         cases = [
             (["-platform", "offscreen"], {}),
