@@ -10,8 +10,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils openbox
   fonts-dejavu-core python3 strace wmctrl
-  # the display check before start-up, and what the program loads at run time
-  libxcb1-dev libwayland-dev qt6-wayland fonts-crosextra-carlito fontconfig weston
+  libxcb1-dev
+  fonts-crosextra-carlito
+  qt6-wayland weston
+  # the display check before start-up; the font query of the package test
+  libwayland-dev fontconfig
   # installing and packaging, and the tests of both
   desktop-file-utils appstream lintian man-db dpkg-dev fakeroot file gzip
 )
