@@ -10,6 +10,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libbenchmark-tools python3-scipy
   xvfb xauth xdotool imagemagick x11-utils openbox
   fonts-dejavu-core python3 strace wmctrl
+  libxcb1-dev
+  fonts-crosextra-carlito
+  qt6-wayland weston
+  # the display check before start-up; the font query of the package test
+  libwayland-dev fontconfig
+  # installing and packaging, and the tests of both
+  desktop-file-utils appstream lintian man-db dpkg-dev fakeroot file gzip
 )
 
 missing=()
