@@ -6,13 +6,17 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   qt6-base-dev libgl-dev
-  libcairo2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libcairo2-dev libpixman-1-dev libx11-dev libxext-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libbenchmark-tools python3-scipy
   xvfb xauth xdotool imagemagick x11-utils openbox
   fonts-dejavu-core python3 strace wmctrl
   libxcb1-dev
   fonts-crosextra-carlito
   qt6-wayland weston xwayland
+  # the display check before start-up; the font query of the package test
+  libwayland-dev fontconfig
+  # installing and packaging, and the tests of both
+  desktop-file-utils appstream lintian man-db dpkg-dev fakeroot file gzip
 )
 
 missing=()
