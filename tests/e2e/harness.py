@@ -220,10 +220,14 @@ class Session:
                           "frame": (x1 - outer[0], y1 - outer[1], outer[2] - x2, outer[3] - y2)})
         return found
 
-    def _view(self, wid):
+    def _is(self, wid):
+        """Tells a view of the window from others."""
         # weston's X server shows the windows of every X client as weston's own surfaces.
         title, pid = (wid, self.program.pid) if self.wayland else (self.title(wid), self.weston_pid)
-        return next((v for v in self.views() if v["title"] == title and v["pid"] == pid), None)
+        return lambda v: v["title"] == title and v["pid"] == pid
+
+    def _view(self, wid):
+        return next(filter(self._is(wid), self.views()), None)
 
     def popups(self):
         """The program's open popup surfaces (its menus), on Wayland."""
@@ -344,7 +348,7 @@ class Session:
         if not self.weston:
             return x + w // 2, y + h // 2
         views = [v for v in self.views() if v["role"] != "wl_pointer-cursor"]
-        index = views.index(self._view(wid))
+        index = next(i for i, v in enumerate(views) if self._is(wid)(v))
         above = []
         for v in views[:index]:
             (vx, vy, vw, vh), (fl, ft, fr, fb) = v["rect"], v["frame"]
