@@ -15,7 +15,7 @@ namespace {
 
 // Draws into the window's own canvas buffer, which the window keeps while its size holds, so
 // a frame allocates no pixels. Only what changed since the window's last frame is recomposed
-// and shown; ending the frame then waits for the display's refresh.
+// and shown.
 class WindowCanvasTarget final : public CairoCanvasTarget {
  public:
   WindowCanvasTarget(Window& window, const CanvasBuffer& buffer, CanvasHistory& history)
@@ -24,8 +24,6 @@ class WindowCanvasTarget final : public CairoCanvasTarget {
   void EndDraw() override {
     CairoCanvasTarget::EndDraw();
     if (!damage().empty()) window_.PresentCanvas(std::span<const Rect>(damage()));
-    // Also for an unchanged picture or an empty client: frames keep the display's pace either way.
-    window_.WaitForNextRefresh();
   }
 
  private:
