@@ -16,6 +16,10 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   virtual bool InitInstance() = 0;
+  // Runs when the process is ended from under InitInstance: the window system lost its display
+  // and the toolkit called exit(). It runs on the thread that called exit, before exit's static
+  // destruction, which worker threads must not outlive: stop and join them here.
+  virtual void OnForcedEnd() {}
 
   static Application* Instance();
   // The executable's file name without its extension.
@@ -33,6 +37,8 @@ class Application {
   Window* mainWindow_ = nullptr;
 };
 
+// Prepares the desktop, runs InitInstance and returns 0. If the display goes away meanwhile,
+// the process ends with exit code 1 and one line on standard error saying so.
 int RunApplication(int argc, char** argv);
 
 }  // namespace platform
