@@ -14,6 +14,14 @@ class Event {
 
   void Set() { set_.store(true, std::memory_order_release); }
   void Reset() { set_.store(false, std::memory_order_release); }
+  // Reset if set, else set: a test and then one of the two, so only one thread may toggle.
+  void Toggle() {
+    if (IsSet()) {
+      Reset();
+    } else {
+      Set();
+    }
+  }
   // The zero-wait test: is it signalled now?
   bool IsSet() const { return set_.load(std::memory_order_acquire); }
 
