@@ -59,23 +59,26 @@ unsigned HostWidget::TimerInterval(std::uintptr_t id) const {
 }
 
 bool HostWidget::event(QEvent* e) {
+  TakenOver(e);
+  if (e->type() == kRequestMessage && owner_) TakeRequest();
   if (e->type() == kPostedMessage || e->type() == kRequestMessage) {
     auto* m = static_cast<MessageEvent*>(e);
     m->undelivered = nullptr;  // from here the handler owns what the message carries
-    if (e->type() == kRequestMessage && owner_) {
-      RequestSlot& slot = *owner_->request_;
-      // Taken: the sender may make its next request, paced by the refresh of this screen.
-      slot.pending.store(false, std::memory_order_release);
-      const QScreen* s = screen();
-      const double hz = s && s->refreshRate() >= 1.0 ? s->refreshRate() : 60.0;
-      slot.refreshPeriod.store(
-          std::chrono::duration_cast<RequestSlot::Clock::duration>(std::chrono::duration<double>(1.0 / hz)).count(),
-          std::memory_order_relaxed);
-    }
     if (owner_) owner_->Dispatch(m->id, m->w, m->l);
     return true;
   }
   return QWidget::event(e);
+}
+
+void HostWidget::TakeRequest() {
+  RequestSlot& slot = *owner_->request_;
+  // Taken: the sender may make its next request, paced by this screen's refresh.
+  slot.pending.store(false, std::memory_order_release);
+  const QScreen* s = screen();
+  const double hz = s && s->refreshRate() >= 1.0 ? s->refreshRate() : 60.0;
+  slot.refreshPeriod.store(
+      std::chrono::duration_cast<RequestSlot::Clock::duration>(std::chrono::duration<double>(1.0 / hz)).count(),
+      std::memory_order_relaxed);
 }
 
 QPainter* HostWidget::PaintPainter() {
