@@ -55,6 +55,10 @@ class RequestLine {
   std::shared_ptr<detail::RequestSlot> slot_;
 };
 
+// Whether a window manager or compositor manages the desktop's windows (their states, moves and
+// stacking); false only on an X server with no window manager.
+bool WindowSystemManagesWindows();
+
 // A desktop window with a message table: numbered messages, one handler each, everything
 // else to the default handling. Everything here is for the user-interface thread only, except
 // Requests and Request: another thread holds a RequestLine, which stays safe to use however
@@ -84,7 +88,11 @@ class Window {
   // From any thread, while this Window lives: Requests().Request(...).
   bool Request(MessageId id, WParam w = 0, LParam l = 0) const { return Requests().Request(id, w, l); }
 
+  // Hide, show, maximise, restore, minimise: the window system's own states wherever something
+  // manages the windows, else by hand. A window shown before its owner appears with it.
   void Show(Show how);
+  // Raises a shown window and gives it the keyboard focus, where the window system lets it.
+  void BringToFront();
   bool IsVisible() const;
   bool IsMinimized() const;
   bool IsMaximized() const;
@@ -92,6 +100,8 @@ class Window {
   Rect ClientRect() const;
   // The window's frame position and size on the screen, logical pixels.
   Rect ScreenRect() const;
+  // The part of the window's screen that windows may take (without panels and docks).
+  Rect WorkArea() const;
   void MoveTo(int x, int y);
   double DevicePixelRatio() const;
   Window* Parent() const { return parent_; }
@@ -150,6 +160,7 @@ class Window {
     LParam l;
   };
   void HostGone();
+  void ShowNow();
 
   detail::HostWidget* host_ = nullptr;
   Window* parent_ = nullptr;
