@@ -15,9 +15,19 @@ namespace {
 Application* instance = nullptr;
 // InitInstance is running: an exit() now comes from under the program.
 std::atomic<bool> running{false};
+// The toolkit has reported the display lost (it ends the process next).
+std::atomic<bool> displayLost{false};
 
 void EndedFromUnderTheProgram() {
-  if (running.exchange(false) && instance) instance->OnForcedEnd();
+  if (!running.exchange(false)) return;
+  if (instance) instance->OnForcedEnd();
+  if (displayLost) {
+    // The rest of exit() would tear down the toolkit's statics under its objects, which are
+    // still alive on the stack, and find leaks in what they hold. End here, as the toolkit
+    // itself does on Wayland.
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
 }
 
 // The toolkit's platform plugin reports a broken display connection in its own words (on
@@ -36,6 +46,7 @@ void ReportDisplayLoss(QtMsgType type, const QMessageLogContext& context, const 
     const std::lock_guard<std::mutex> lock(once);
     if (!reported) std::fputs(lossReport.c_str(), stderr);
     reported = true;
+    displayLost = true;
     return;
   }
   toolkitHandler(type, context, text);

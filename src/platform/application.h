@@ -17,8 +17,8 @@ class Application {
 
   virtual bool InitInstance() = 0;
   // Runs when the process is ended from under InitInstance: the window system lost its display
-  // and the toolkit called exit(). It runs on the thread that called exit, before exit's static
-  // destruction, which worker threads must not outlive: stop and join them here.
+  // and the toolkit called exit(). It runs on the thread that called exit, before anything of
+  // the process is torn down: stop and join the worker threads here.
   virtual void OnForcedEnd() {}
 
   static Application* Instance();
