@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
+
+#include "platform/startup.h"
 
 namespace platform {
 
@@ -78,7 +81,8 @@ void Application::SetOrganisation(const std::string& name) {
   QCoreApplication::setOrganizationName(QString::fromStdString(name));
 }
 
-int RunApplication(int argc, char** argv) {
+int RunApplication(int argc, char** argv, const AppIdentity& identity) {
+  if (const std::optional<int> exitCode = PrepareStart(identity, argc, argv)) return *exitCode;
   QApplication qt(argc, argv);
   // The program decides when it ends, not the last window.
   QApplication::setQuitOnLastWindowClosed(false);

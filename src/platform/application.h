@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/command_line.h"
+
 namespace platform {
 
 class Window;
@@ -37,8 +39,10 @@ class Application {
   Window* mainWindow_ = nullptr;
 };
 
-// Prepares the desktop, runs InitInstance and returns 0. If the display goes away meanwhile,
-// the process ends with exit code 1 and one line on standard error saying so.
-int RunApplication(int argc, char** argv);
+// Sets the program's identity, reads its command line and checks that a display can be
+// reached; then runs the application object. Returns the process's exit code. If the display
+// goes away meanwhile, the process ends with exit code 1 and one line on standard error saying
+// so.
+int RunApplication(int argc, char** argv, const AppIdentity& identity);
 
 }  // namespace platform
