@@ -6,10 +6,16 @@
 #include <QPoint>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <map>
+#include <mutex>
 #include <optional>
 
 #include "platform/window.h"
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 class QRegion;
 
@@ -66,6 +72,8 @@ class HostWidget : public QWidget {
     unsigned interval = 0;
   };
   void DrawCanvas(QPainter& p, const QRect& logical);
+  // A request has reached this window's thread: the requester may make the next.
+  void TakeRequest();
 
   Window* owner_;
   std::map<std::uintptr_t, TimerEntry> timers_;
@@ -85,11 +93,29 @@ class HostWidget : public QWidget {
 constexpr QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::User + 1);
 constexpr QEvent::Type kRequestMessage = static_cast<QEvent::Type>(QEvent::User + 2);
 
+// The toolkit's queue orders an event's post before its delivery (or its disposal) with locks
+// of its own, which a thread checker cannot see in a toolkit not built for it. The poster marks
+// the event handed over once it is made; the receiving side marks it taken over before reading
+// it. Both are nothing outside such a build.
+inline void HandedOver([[maybe_unused]] const void* event) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_release(const_cast<void*>(event));
+#endif
+}
+inline void TakenOver([[maybe_unused]] const void* event) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_acquire(const_cast<void*>(event));
+#endif
+}
+
 class MessageEvent : public QEvent {
  public:
   MessageEvent(QEvent::Type type, MessageId message, WParam wp, LParam lp, Window::Disposer disposer)
-      : QEvent(type), id(message), w(wp), l(lp), undelivered(disposer) {}
+      : QEvent(type), id(message), w(wp), l(lp), undelivered(disposer) {
+    HandedOver(this);
+  }
   ~MessageEvent() override {
+    TakenOver(this);
     if (undelivered) undelivered(w, l);
   }
   MessageId id;
@@ -98,9 +124,22 @@ class MessageEvent : public QEvent {
   Window::Disposer undelivered;
 };
 
+// What a window shares with the threads that request to it (see RequestLine): owned jointly by
+// the Window and every line, so it outlives both the desktop window and the Window.
 struct RequestSlot {
+  using Clock = std::chrono::steady_clock;
+
+  // Guards `host`, and is held from reading it to the end of the post, so a desktop window
+  // going away (which clears `host` under it) waits for a post in progress.
+  std::mutex mutex;
+  HostWidget* host = nullptr;
+  // A request is posted and not yet taken.
   std::atomic<bool> pending{false};
-  std::atomic<HostWidget*> host{nullptr};
+  // The display's refresh period, as the window's thread last read it from its screen.
+  std::atomic<Clock::rep> refreshPeriod{std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(16'666'667)).count()};
+  // When the last request was made, since `epoch`, on which the refresh ticks fall.
+  std::atomic<Clock::rep> lastRequest{-1};
+  const Clock::time_point epoch = Clock::now();
 };
 
 }  // namespace platform::detail
