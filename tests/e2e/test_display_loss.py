@@ -16,8 +16,9 @@ class DisplayLoss(unittest.TestCase):
                     s.start()
                     self.assertIsNotNone(s.wait_window(PANEL), "the panel appears")
                     time.sleep(0.5)  # frames running
-                    # The program's display: the X server, or on Wayland the compositor.
-                    display = s.procs[-1] if s.wayland else s.procs[0]
+                    # The program's display: the X server, or on Wayland the compositor (which
+                    # takes its X server with it).
+                    display = s.procs[-1] if s.weston else s.procs[0]
                     lost = time.monotonic()
                     display.send_signal(how)
                     display.wait(5)
