@@ -361,8 +361,8 @@ class Session:
 
     def _fading(self):
         """The surfaces weston still shows of X windows that are gone: it fades a closed window
-        out for a second or two, and until it is through, the keyboard goes to no window and a
-        click on the closed window's owner hands the keyboard to it."""
+        out for about two seconds, and until it is through the keyboard goes to no window, and
+        a click on the closed window's owner gives it to none either."""
         live = set(self._shown().values())
         return [v for v in self.views() if v["pid"] == self.weston_pid and v["role"] == "(null)" and
                 (v["title"] == "[no description available]" or v["toplevel"] and v["title"] not in live)]
