@@ -32,8 +32,10 @@
 #include "model/generator.h"
 #include "model/random_source.h"
 #include "model/rect_store.h"
-#include "platform/cairo_canvas.h"
+#include "render/cairo_canvas.h"
 #include "render/composition.h"
+#include "render/damage/canvas_history.h"
+#include "render/frame.h"
 
 namespace {
 
@@ -41,10 +43,11 @@ using bench::CollectingReporter;
 using bench::Pixels;
 using bench::Size;
 using kolmira::RectStore;
-using platform::CairoCanvasTarget;
-using platform::CanvasHistory;
+using kolmira::render::CairoCanvasTarget;
+using kolmira::render::CanvasHistory;
+using kolmira::render::ComposeFrame;
+using kolmira::render::FrameModel;
 
-constexpr platform::ColorF kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr std::int32_t kMaxRects = 1000;
 
 const Size kSizes[] = {{1920, 1080}, {3840, 2160}};
@@ -65,6 +68,11 @@ struct Session {
     while (store.size() <= static_cast<std::uint64_t>(kMaxRects)) Generate();
   }
   void Generate() { kolmira::GenerateRect(canvas, settings, kMaxRects, store, random); }
+  // Frames of the session as the main window composes them, generating or not.
+  FrameModel Frames(bool generate) {
+    return {.store = store, .random = random, .settings = settings, .maxRects = kMaxRects,
+            .generate = generate};
+  }
   kolmira::SizeF canvas;
   kolmira::ColourSettings settings;
   Lcg random;
@@ -73,16 +81,16 @@ struct Session {
 
 using Extras = std::vector<platform::RectF>;
 
-// One frame as the main window composes it, with extra rectangles on top.
-void Compose(platform::RenderTarget& target, const RectStore& store, const Extras& extras = {}) {
-  std::optional<platform::SolidBrush> brush;
-  target.BeginDraw();
-  target.Clear(kBlack);
-  kolmira::render::PaintStore(target, store, brush);
-  for (const platform::RectF& r : extras) {
-    target.FillRectangle(r, target.CreateSolidColorBrush({1.0f, 1.0f, 1.0f, 0.5f}));
-  }
-  target.EndDraw();
+// The store's painted entries with the extras on top, white at half opacity, then the store's
+// newest (which stays unpainted): a frame of it paints the store and then the extras.
+RectStore WithExtras(const RectStore& store, const Extras& extras) {
+  constexpr std::int32_t kNoBound = 1 << 30;
+  RectStore out;
+  const std::uint64_t painted = kolmira::render::PaintCount(store);
+  for (std::uint64_t i = 0; i < painted; ++i) out.BoundedInsert(store.at(i), kNoBound);
+  for (const platform::RectF& r : extras) out.BoundedInsert({0xFFFFFFu, 0.5f, r}, kNoBound);
+  if (!store.empty()) out.BoundedInsert(store.back(), kNoBound);
+  return out;
 }
 
 // --- Steady state ------------------------------------------------------------------------------
@@ -97,10 +105,10 @@ void BM_SteadyFull(benchmark::State& state, Size size) {
   Session session(size);
   Pixels px(size);
   const platform::CanvasBuffer buffer = px.Buffer();
+  FrameModel model = session.Frames(true);
   for (auto _ : state) {
-    session.Generate();
     CairoCanvasTarget target(buffer);
-    Compose(target, session.store);
+    ComposeFrame(target, model);
     benchmark::DoNotOptimize(px.data.data());
     benchmark::ClobberMemory();
   }
@@ -111,19 +119,18 @@ void BM_SteadyDamage(benchmark::State& state, Size size) {
   Pixels px(size);
   const platform::CanvasBuffer buffer = px.Buffer();
   CanvasHistory history;
+  FrameModel model = session.Frames(true);
   for (int i = 0; i < 2; ++i) {  // the first frame is whole, as in the program
-    session.Generate();
     CairoCanvasTarget target(buffer, 0, &history);
-    Compose(target, session.store);
+    ComposeFrame(target, model);
   }
   double damaged = 0;
   double whole = 0;
   double frames = 0;
   const double area = static_cast<double>(size.width) * size.height;
   for (auto _ : state) {
-    session.Generate();
     CairoCanvasTarget target(buffer, 0, &history);
-    Compose(target, session.store);
+    ComposeFrame(target, model);
     benchmark::DoNotOptimize(px.data.data());
     benchmark::ClobberMemory();
     for (const platform::Rect& r : history.damage()) damaged += r.Width() * static_cast<double>(r.Height());
@@ -156,35 +163,39 @@ Extras ShareRects(Size size, double share, int pieces) {
 }
 
 void BM_CrossFull(benchmark::State& state, Size size, double share, int pieces) {
-  const Session session(size);
+  Session session(size);
   Pixels px(size);
   const platform::CanvasBuffer buffer = px.Buffer();
-  const Extras extras = ShareRects(size, share, pieces);
+  RectStore withExtras = WithExtras(session.store, ShareRects(size, share, pieces));
+  FrameModel plain = session.Frames(false);
+  FrameModel extra{.store = withExtras, .random = session.random, .generate = false};
   bool on = false;
   for (auto _ : state) {
     on = !on;
     CairoCanvasTarget target(buffer);
-    Compose(target, session.store, on ? extras : Extras{});
+    ComposeFrame(target, on ? extra : plain);
     benchmark::DoNotOptimize(px.data.data());
     benchmark::ClobberMemory();
   }
 }
 
 void BM_CrossDamage(benchmark::State& state, Size size, double share, int pieces) {
-  const Session session(size);
+  Session session(size);
   Pixels px(size);
   const platform::CanvasBuffer buffer = px.Buffer();
-  const Extras extras = ShareRects(size, share, pieces);
+  RectStore withExtras = WithExtras(session.store, ShareRects(size, share, pieces));
+  FrameModel plain = session.Frames(false);
+  FrameModel extra{.store = withExtras, .random = session.random, .generate = false};
   CanvasHistory history(1.0);  // never whole by share: the partial path at every size
   bool on = false;
   {
     CairoCanvasTarget target(buffer, 0, &history);
-    Compose(target, session.store);
+    ComposeFrame(target, plain);
   }
   for (auto _ : state) {
     on = !on;
     CairoCanvasTarget target(buffer, 0, &history);
-    Compose(target, session.store, on ? extras : Extras{});
+    ComposeFrame(target, on ? extra : plain);
     benchmark::DoNotOptimize(px.data.data());
     benchmark::ClobberMemory();
   }
@@ -206,6 +217,7 @@ void WatchHeap(Size size) {
   Pixels px(size);
   const platform::CanvasBuffer buffer = px.Buffer();
   CanvasHistory history;
+  FrameModel model = session.Frames(false);  // generated outside the watch
   std::size_t largest = 0;
   std::size_t blocks = 0;
   const int frames = 200;
@@ -214,7 +226,7 @@ void WatchHeap(Size size) {
     if (i >= 50) bench::StartHeapWatch();
     {
       CairoCanvasTarget target(buffer, 0, &history);
-      Compose(target, session.store);
+      ComposeFrame(target, model);
     }
     const bench::HeapSeen seen = bench::StopHeapWatch();
     if (i >= 50) {

@@ -31,13 +31,13 @@
 #include <benchmark/benchmark.h>
 
 #include "model/colour_settings.h"
-#include "model/frame_tick.h"
 #include "bench_support.h"
 #include "heap_watch.h"
 #include "model/generator.h"
 #include "model/rect_store.h"
-#include "platform/cairo_canvas.h"
+#include "render/cairo_canvas.h"
 #include "render/composition.h"
+#include "render/frame.h"
 
 namespace {
 
@@ -46,14 +46,13 @@ using bench::Pixels;
 using bench::Size;
 using kolmira::RectStore;
 
-constexpr platform::ColorF kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr unsigned kSeed = 20240611;
 constexpr int kStoreSize = 1000;
 
 const Size kSizes[] = {{1920, 1080, 1.0}, {3840, 2160, 1.0}, {3840, 2160, 1.5}};
 
 // A store drawn by the real generator for the canvas (in units), the same on every run.
-const RectStore& StoreFor(Size size) {
+RectStore& StoreFor(Size size) {
   static std::map<std::string, RectStore> stores;
   RectStore& store = stores[size.Name()];
   if (store.empty()) {
@@ -73,14 +72,12 @@ const RectStore& StoreFor(Size size) {
 
 // --- The three frames --------------------------------------------------------------------------
 
-void OursFrame(const platform::CanvasBuffer& buffer, const RectStore& store) {
-  // A fresh target each frame, as the program makes one.
-  platform::CairoCanvasTarget target(buffer);
-  std::optional<platform::SolidBrush> brush;
-  target.BeginDraw();
-  target.Clear(kBlack);
-  kolmira::render::PaintStore(target, store, brush);
-  target.EndDraw();
+void OursFrame(const platform::CanvasBuffer& buffer, RectStore& store) {
+  // A fresh target each frame, as the program makes one; the store painted as it stands.
+  kolmira::render::CairoCanvasTarget target(buffer);
+  kolmira::CRandomSource random;
+  kolmira::render::FrameModel model{.store = store, .random = random, .generate = false};
+  kolmira::render::ComposeFrame(target, model);
 }
 
 // The image carries the display scale as its device pixel ratio; QPainter maps units by it.
@@ -92,7 +89,7 @@ void QPainterFrame(QImage& image, const RectStore& store) {
                           image.deviceIndependentSize().height()),
                    Qt::black);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  const std::uint64_t n = kolmira::PaintCount(store);
+  const std::uint64_t n = kolmira::render::PaintCount(store);
   for (std::uint64_t i = 0; i < n; ++i) {
     const kolmira::RectEntry& e = store.at(i);
     const platform::ColorF c = kolmira::render::ScreenColour(e);
@@ -126,7 +123,7 @@ void FloorFrame(Pixels& px, const RectStore& store) {
   const auto scale = static_cast<float>(px.size.scale);
   std::uint32_t* const data = px.data.data();
   const int bandRows = std::max(1, kFloorBandBytes / (w * 4));
-  const std::uint64_t n = kolmira::PaintCount(store);
+  const std::uint64_t n = kolmira::render::PaintCount(store);
   for (int top = 0; top < h; top += bandRows) {
     const int bottom = std::min(h, top + bandRows);
     std::fill(data + static_cast<std::ptrdiff_t>(top) * w, data + static_cast<std::ptrdiff_t>(bottom) * w,
@@ -167,7 +164,7 @@ void FloorFrame(Pixels& px, const RectStore& store) {
 // --- Benchmarks --------------------------------------------------------------------------------
 
 void BM_Ours(benchmark::State& state, Size size) {
-  const RectStore& store = StoreFor(size);
+  RectStore& store = StoreFor(size);
   Pixels px(size);
   const platform::CanvasBuffer buffer = px.Buffer();
   for (auto _ : state) {
@@ -227,7 +224,7 @@ Difference Compare(const std::uint32_t* a, const std::uint32_t* b, std::size_t c
 // One frame each way into its own pixels: the three must show the same picture for the times
 // to compare like with like. Also watches the heap through a frame of ours.
 void CheckPictures(Size size) {
-  const RectStore& store = StoreFor(size);
+  RectStore& store = StoreFor(size);
   Pixels ours(size);
   Pixels floor(size);
   const platform::CanvasBuffer buffer = ours.Buffer();
@@ -252,7 +249,7 @@ void CheckPictures(Size size) {
   std::printf(
       "%s: %llu rectangles painted; ours vs floor: largest component difference %d, %.3f%% of "
       "pixels beyond 2; ours vs qpainter: %d, %.3f%%\n",
-      name.c_str(), static_cast<unsigned long long>(kolmira::PaintCount(store)), vsFloor.largest,
+      name.c_str(), static_cast<unsigned long long>(kolmira::render::PaintCount(store)), vsFloor.largest,
       100.0 * vsFloor.over2, vsQt.largest, 100.0 * vsQt.over2);
   std::printf("%s: a frame of ours made %zu heap blocks, the largest %zu bytes (canvas %zu bytes)\n",
               name.c_str(), blocks, largest, count * 4);

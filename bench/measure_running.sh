@@ -8,6 +8,7 @@
 #         resized to the screen from outside (as a window manager would) and the report says so.
 # --most  drags the panel's maximum-count slider to its top (1000 rectangles) and waits for the
 #         store to fill before sampling.
+# Needs the e2e tests' probe (built with the tests) to find the panel's controls.
 set -euo pipefail
 build=${1:?build dir}
 secs=${2:-10}
@@ -43,17 +44,15 @@ for w in $(xdotool search --onlyvisible --class '^kolmira$'); do
   [ "$(xdotool getwindowname "$w")" = kolmira ] && main=$w
 done
 panel=$(xdotool search --onlyvisible --name 'Kolmira Control Dialog' | head -1)
-read -r px py pw ph < <(geometry "$panel")
-# Dialog units to the panel's client pixels, as the platform rounds them (503 x 200 units).
-bx=$(( (pw * 4 * 2 + 503) / (503 * 2) ))
-by=$(( (ph * 8 * 2 + 200) / (200 * 2) ))
-dux() { echo $(( ($1 * bx + 2) / 4 )); }
-duy() { echo $(( ($1 * by + 4) / 8 )); }
+read -r px py _ _ < <(geometry "$panel")
+# A panel control's rectangle in client pixels (left top right bottom), by its id's name in
+# res/resources.h, as the program lays it out on this display.
+control() { "$build/tests/e2e/dialog_units_probe" control "$1" 2>/dev/null; }
 
 note=
 if [ -n "$max" ]; then
-  # "Max Win": first button column, first row (22, 19, 50 x 14 units).
-  xdotool mousemove $((px + $(dux 22) + $(dux 50) / 2)) $((py + $(duy 19) + $(duy 14) / 2)) click 1
+  read -r l t r b < <(control kMaxWinId)
+  xdotool mousemove $((px + (l + r) / 2)) $((py + (t + b) / 2)) click 1
   sleep 1
   read -r _ _ mw mh < <(geometry "$main")
   read -r sw sh < <(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[1], d[2]}')
@@ -64,11 +63,10 @@ if [ -n "$max" ]; then
   fi
 fi
 if [ -n "$most" ]; then
-  # The maximum-count slider (95, 49, 8 x 91 units): its thumb is the longest run of the
-  # lightest pixels down the slider's middle; drag it past the top of its track.
-  sx=$(( $(dux 95) + $(dux 8) / 2 ))
-  top=$(duy 49)
-  bottom=$(( top + $(duy 91) ))
+  # The maximum-count slider: its thumb is the longest run of the lightest pixels down the
+  # slider's middle; drag it past the top of its track.
+  read -r l top r bottom < <(control kMaxCountSliderId)
+  sx=$(( (l + r) / 2 ))
   import -window "$panel" "$tmp/panel.png"
   thumb=$(convert "$tmp/panel.png" -crop "1x$((bottom - top))+$sx+$top" -depth 8 txt:- |
     awk -F'[ ,:()]+' 'NR > 1 {

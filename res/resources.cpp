@@ -15,23 +15,29 @@ using platform::DialogFrame;
 using platform::DialogTemplate;
 
 constexpr ControlTemplate kAboutControls[] = {
-    {-1, ControlKind::Icon, "", 14, 14, 21, 20},
-    {-1, ControlKind::Label, "Kolmira, Version 1.0", 42, 14, 114, 8},
-    {-1, ControlKind::Label, "Random light, freely given.", 42, 26, 114, 8},
-    {1, ControlKind::DefPushButton, "OK", 113, 41, 50, 14, true, true},
+    {platform::kNoId, ControlKind::Icon, "", 14, 14, 21, 20},
+    {platform::kNoId, ControlKind::Label, "Kolmira, Version 1.0", 42, 14, 114, 8},
+    {platform::kNoId, ControlKind::Label, "Random light, freely given.", 42, 26, 114, 8},
+    {kAboutOkId, ControlKind::DefPushButton, "OK", 113, 41, 50, 14},
 };
 
 const DialogTemplate kAbout{kAboutTemplateId, "About Kolmira", 0, 0, 170, 62, 8, DialogFrame::Captioned,
-                            true, true, false, kAboutControls};
+                            true, true, kAboutControls};
 
-// A borderless popup at the top-left corner with a taskbar entry; the whole client is canvas.
+// A borderless popup at the top-left corner; the whole client is canvas.
 const DialogTemplate kMain{kMainTemplateId, "", 0, 0, 320, 200, 8, DialogFrame::BorderlessPopup,
-                           true, true, true, {}};
+                           true, true, {}};
+
+#define KOLMIRA_NAMED_CONTROL_ID(name, value) NamedId{#name, name},
+constexpr NamedId kControlIds[] = {KOLMIRA_CONTROL_IDS(KOLMIRA_NAMED_CONTROL_ID)};
+#undef KOLMIRA_NAMED_CONTROL_ID
 
 }  // namespace
 
 const DialogTemplate& AboutTemplate() { return kAbout; }
 const DialogTemplate& MainTemplate() { return kMain; }
+
+std::span<const NamedId> ControlIds() { return kControlIds; }
 
 std::string_view LoadString(int id) {
   switch (id) {

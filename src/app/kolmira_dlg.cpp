@@ -1,6 +1,7 @@
 #include "app/kolmira_dlg.h"
 
 #include <cmath>
+#include <functional>
 
 #include "app/about_dlg.h"
 #include "app/app_messages.h"
@@ -11,6 +12,8 @@
 #include "platform/paint_context.h"
 #include "platform/system_menu.h"
 #include "render/composition.h"
+#include "render/frame.h"
+#include "render/window_target.h"
 #include "res/resources.h"
 
 namespace kolmira {
@@ -29,7 +32,7 @@ CKolmiraDlg::CKolmiraDlg(std::unique_ptr<platform::RenderFactory> factory, Rando
   gridEvent = std::make_unique<platform::Event>();
   appIcon = res::LoadAppIcon();
   renderTarget.reset();
-  d2dFactory = factory ? std::move(factory) : platform::CreateCairoRenderFactory();
+  d2dFactory = factory ? std::move(factory) : std::make_unique<render::WindowRenderFactory>();
   if (random) {
     random_ = random;
   } else {
@@ -64,7 +67,7 @@ bool CKolmiraDlg::OnInitDialog() {
     const std::string_view about = res::LoadString(res::kAboutStringId);
     if (!about.empty()) {
       menu->AppendSeparator();
-      menu->AppendItem(ABOUT_COMMAND, std::string(about));
+      menu->AppendItem(res::ABOUT_COMMAND, std::string(about));
     }
   }
   SetIcon(appIcon);
@@ -80,7 +83,7 @@ bool CKolmiraDlg::CreateForTesting(bool startFrameClock) {
 }
 
 void CKolmiraDlg::CreatePanel() {
-  controlDlg = std::make_unique<ControlDlg>();
+  controlDlg = std::make_unique<ControlDlg>(*this);
   if (!controlDlg->Create(this)) {
     platform::MessageBox(this, "Error creating Dialog");
   }
@@ -107,6 +110,22 @@ void CKolmiraDlg::StopFrameClock() {
 
 // ---- Frames
 
+namespace {
+
+// The main window takes each step of a frame through its own message.
+class SentSteps final : public render::FrameSteps {
+ public:
+  explicit SentSteps(platform::Window& window) : window_(window) {}
+  void Clear() override { window_.Send(WM_APP_CLEAR); }
+  void DrawGrid() override { window_.Send(WM_APP_DRAW_GRID); }
+  void DrawRects() override { window_.Send(WM_APP_DRAW_RECTS); }
+
+ private:
+  platform::Window& window_;
+};
+
+}  // namespace
+
 LResult CKolmiraDlg::OnFrame(WParam, LParam) {
   if (!frameRunEvent || !frameRunEvent->IsSet()) return 0;
   if (!renderTarget) {
@@ -117,28 +136,24 @@ LResult CKolmiraDlg::OnFrame(WParam, LParam) {
     renderTarget = d2dFactory->CreateWindowTarget(*this, w, h);
   }
   if (renderTarget) {
-    renderTarget->BeginDraw();
-    Send(WM_APP_CLEAR);
-    if (gridEvent && gridEvent->IsSet()) Send(WM_APP_DRAW_GRID);
-    Send(WM_APP_DRAW_RECTS);
-    renderTarget->EndDraw();
+    SentSteps steps(*this);
+    render::RunFrame(*renderTarget, gridEvent && gridEvent->IsSet(), steps);
   }
   renderTarget.reset();
   return 0;
 }
 
 LResult CKolmiraDlg::OnClearTarget(WParam, LParam) {
-  if (renderTarget) renderTarget->Clear(platform::ColorF{0.0f, 0.0f, 0.0f, 1.0f});
+  if (renderTarget) render::ClearCanvas(*renderTarget);
   return 0;
 }
 
 LResult CKolmiraDlg::OnDrawRects(WParam, LParam) {
   RectStore& store = TheRectStore();
   if (!renderTarget) return 0;
-  const platform::SizeF size = renderTarget->GetSize();
-  if (!(size.width > 0.0f && size.height > 0.0f)) return 0;
-  if (generateEvent && generateEvent->IsSet()) GenerateRect(SizeF{size.width, size.height});
-  render::PaintStore(*renderTarget, store, brush);
+  std::function<void(SizeF)> generate;
+  if (generateEvent && generateEvent->IsSet()) generate = [this](SizeF canvas) { GenerateRect(canvas); };
+  render::DrawRects(*renderTarget, store, generate, brush);
   return 0;
 }
 
@@ -148,12 +163,7 @@ void CKolmiraDlg::GenerateRect(SizeF canvas) {
 }
 
 LResult CKolmiraDlg::OnToggleGrid(WParam, LParam) {
-  if (!gridEvent) return 0;
-  if (gridEvent->IsSet()) {
-    gridEvent->Reset();
-  } else {
-    gridEvent->Set();
-  }
+  if (gridEvent) gridEvent->Toggle();
   return 0;
 }
 
@@ -169,18 +179,40 @@ LResult CKolmiraDlg::OnRectCount(WParam w, LParam) {
 }
 
 LResult CKolmiraDlg::OnSettings(WParam w, LParam) {
-  auto* record = reinterpret_cast<ColourSettings*>(w);
-  if (record) {
-    settings = *record;
-    delete record;
-  }
+  if (const std::unique_ptr<ColourSettings> record = AdoptSettings(w)) settings = *record;
   return 0;
 }
+
+// ---- What the panel does to the main window
+
+void CKolmiraDlg::SetMaxRects(std::int32_t count) { maxRects = count; }
+
+void CKolmiraDlg::SetFrameDelay(std::int32_t milliseconds) { frameDelay = milliseconds; }
+
+void CKolmiraDlg::ToggleGeneration() {
+  if (generateEvent) generateEvent->Toggle();
+}
+
+void CKolmiraDlg::StopGeneration() {
+  if (generateEvent) {
+    while (generateEvent->IsSet()) generateEvent->Reset();
+  }
+}
+
+void CKolmiraDlg::ToggleGrid() { Send(WM_APP_TOGGLE_GRID); }
+
+void CKolmiraDlg::Maximise() { Show(platform::Show::Maximized); }
+
+void CKolmiraDlg::Restore() { Show(platform::Show::Restore); }
+
+void CKolmiraDlg::End() { OnOK(); }
+
+void CKolmiraDlg::TakeSettings(const ColourSettings& record) { PostSettings(*this, record); }
 
 // ---- The window in the user's hands
 
 LResult CKolmiraDlg::OnSysCommand(WParam w, LParam) {
-  if ((w & 0xFFF0) == ABOUT_COMMAND) {
+  if ((w & 0xFFF0) == res::ABOUT_COMMAND) {
     CAboutDlg about;
     about.RunModal(this);
     return 0;
@@ -221,9 +253,7 @@ LResult CKolmiraDlg::OnRButtonUp(WParam, LParam) {
 LResult CKolmiraDlg::OnLButtonDblClk(WParam w, LParam l) { return OnRButtonUp(w, l); }
 
 LResult CKolmiraDlg::OnClose(WParam, LParam) {
-  if (generateEvent) {
-    while (generateEvent->IsSet()) generateEvent->Reset();
-  }
+  StopGeneration();
   StopFrameClock();
   if (controlDlg) {
     controlDlg->Destroy();

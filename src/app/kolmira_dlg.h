@@ -8,6 +8,7 @@
 #include "model/colour_settings.h"
 #include "model/random_source.h"
 #include "model/rect_entry.h"
+#include "panel/main_window_link.h"
 #include "platform/dialog.h"
 #include "platform/event.h"
 #include "platform/icon.h"
@@ -19,8 +20,8 @@ namespace kolmira {
 class ControlDlg;
 
 // The main window: a borderless canvas run modally. Owns the panel, the events, the frame
-// thread and the render factory.
-class CKolmiraDlg : public platform::Dialog {
+// thread and the render factory. The panel reaches it only as a MainWindowLink.
+class CKolmiraDlg : public platform::Dialog, public MainWindowLink {
  public:
   using LResult = platform::LResult;
 
@@ -40,6 +41,37 @@ class CKolmiraDlg : public platform::Dialog {
   void StartFrameClock();
   void StopFrameClock();
 
+  // What the panel does to the main window.
+  void SetMaxRects(std::int32_t count) override;
+  void SetFrameDelay(std::int32_t milliseconds) override;
+  void ToggleGeneration() override;
+  void StopGeneration() override;
+  void ToggleGrid() override;
+  void Maximise() override;
+  void Restore() override;
+  void End() override;
+  void TakeSettings(const ColourSettings& settings) override;
+
+  // Where a minimised client of w x h draws an icon of cx x cy.
+  static platform::Point IconPosition(int w, int h, int cx, int cy);
+
+  // Read access for tests. The panel is null once the window has closed; after the close the
+  // events are gone and each test reads false.
+  ControlDlg* Panel() const { return controlDlg.get(); }
+  std::int32_t MaxRects() const { return maxRects; }
+  std::int32_t FrameDelay() const { return frameDelay.load(); }
+  const ColourSettings& Settings() const { return settings; }
+  bool Generating() const { return generateEvent && generateEvent->IsSet(); }
+  bool GridShown() const { return gridEvent && gridEvent->IsSet(); }
+  bool FramesRunning() const { return frameRunEvent && frameRunEvent->IsSet(); }
+  bool FrameThreadRunning() const { return frameThread != nullptr; }
+  // Whether the close has destroyed the three events.
+  bool EventsReleased() const { return !frameRunEvent && !generateEvent && !gridEvent; }
+  // Lets frames be composed without a frame thread: widget tests hand frames in by hand.
+  void RunFramesWithoutClockForTesting() { frameRunEvent->Set(); }
+
+ protected:
+  // The message table's handlers.
   LResult OnFrame(platform::WParam, platform::LParam);
   LResult OnClearTarget(platform::WParam, platform::LParam);
   LResult OnDrawRects(platform::WParam, platform::LParam);
@@ -55,11 +87,12 @@ class CKolmiraDlg : public platform::Dialog {
   LResult OnLButtonDblClk(platform::WParam, platform::LParam);
   LResult OnRButtonUp(platform::WParam, platform::LParam);
 
-  // The standard OK action, as the panel's Exit calls it.
-  void OnOK() override { Dialog::OnOK(); }
+  bool OnInitDialog() override;
+  // Makes and shows the panel; a panel that cannot be made is reported and done without.
+  void CreatePanel();
 
-  // Where a minimised client of w x h draws an icon of cx x cy.
-  static platform::Point IconPosition(int w, int h, int cx, int cy);
+ private:
+  friend unsigned FrameThreadProc(CKolmiraDlg* dlg);
 
   platform::Icon appIcon;
   std::unique_ptr<ControlDlg> controlDlg;
@@ -75,12 +108,6 @@ class CKolmiraDlg : public platform::Dialog {
   std::unique_ptr<platform::Event> gridEvent;
   std::unique_ptr<platform::Thread> frameThread;
 
- protected:
-  bool OnInitDialog() override;
-  // Makes and shows the panel; a panel that cannot be made is reported and done without.
-  void CreatePanel();
-
- private:
   bool startClock_ = true;
   std::unique_ptr<RandomSource> ownRandom_;
   RandomSource* random_;

@@ -14,13 +14,6 @@ void CRandomSource::SeedFromTime() {
 
 namespace {
 
-// Truncation toward zero to a 32-bit integer; sizes that do not fit count as empty.
-int TruncatedExtent(float v) {
-  if (!(v >= 1.0f)) return 0;
-  if (v >= 2147483520.0f) return 2147483520;
-  return static_cast<int>(v);
-}
-
 int Extent(RandomSource& random) {
   const int divisor = random.Draw() % 90 + 1;
   const int numerator = random.Draw() % 1160;

@@ -2,20 +2,22 @@
 
 #include <cstdint>
 
+#include "platform/geometry.h"
+
 namespace kolmira {
 
-// Canvas units: device-independent pixels of the main window's render target.
-struct RectF {
-  float left;
-  float top;
-  float right;
-  float bottom;
-};
+// Canvas units: device-independent pixels of the main window's render target, which draws the
+// entries' rectangles as they are stored.
+using platform::RectF;
+using platform::SizeF;
 
-struct SizeF {
-  float width;
-  float height;
-};
+// A canvas extent in whole units, truncated toward zero: NaN and anything below one unit is
+// 0, and sizes past the 32-bit range stop at the largest float below it.
+constexpr int TruncatedExtent(float v) {
+  if (!(v >= 1.0f)) return 0;
+  if (v >= 2147483520.0f) return 2147483520;
+  return static_cast<int>(v);
+}
 
 // Colours are packed 0x00BBGGRR: red in the lowest byte.
 constexpr std::uint32_t PackColour(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {

@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "app/app_messages.h"
-#include "app/kolmira_dlg.h"
-#include "platform/event.h"
+#include "model/rect_entry.h"
 #include "platform/paint_context.h"
 #include "res/resources.h"
 
@@ -14,20 +12,9 @@ using platform::LParam;
 using platform::LResult;
 using platform::Rect;
 using platform::WParam;
+using namespace res;
 
 namespace {
-
-constexpr int kExitId = 1021;
-constexpr int kStopStartId = 1000;
-constexpr int kMaxWinId = 1005;
-constexpr int kSmallWinId = 1006;
-constexpr int kGridId = 1007;
-
-constexpr int kSampleId = 1037;
-constexpr int kRedFrameId = 1040;
-constexpr int kGreenFrameId = 1041;
-constexpr int kBlueFrameId = 1042;
-constexpr int kAlphaFrameId = 1043;
 
 constexpr const char* kCycleOffText = "Cycle OFF. Scroll Cycle Interval to start.";
 constexpr const char* kCycleOnText = "To stop slide CIT to 0. Cycle Point:";
@@ -35,10 +22,9 @@ constexpr const char* kCycleOnText = "To stop slide CIT to 0. Cycle Point:";
 constexpr unsigned kCyclePauseMs = 800;
 constexpr unsigned kSampleDelayMs = 50;
 
-// COLORREF layout: red in the lowest byte.
-platform::Rgb FromColorRef(std::uint32_t c) {
-  return platform::Rgb{static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF),
-                       static_cast<std::uint8_t>((c >> 16) & 0xFF)};
+platform::Rgb RgbOf(std::uint32_t colour) {
+  return platform::Rgb{static_cast<std::uint8_t>(RedOf(colour)), static_cast<std::uint8_t>(GreenOf(colour)),
+                       static_cast<std::uint8_t>(BlueOf(colour))};
 }
 
 // v x extent / 255, in single precision and truncated, as the preview has always drawn it.
@@ -48,7 +34,8 @@ int Scaled(int v, int extent) {
 
 }  // namespace
 
-ControlDlg::ControlDlg() : platform::Dialog(res::ControlTemplate()) {
+ControlDlg::ControlDlg(MainWindowLink& mainWindow)
+    : platform::Dialog(res::ControlTemplate()), mainWindow_(mainWindow) {
   OnCommand(platform::cmd::Ok, [this] { OnOK(); });
   OnCommand(kStopStartId, [this] { OnStopStart(); });
   OnCommand(kMaxWinId, [this] { OnMaxWin(); });
@@ -65,35 +52,33 @@ ControlDlg::ControlDlg() : platform::Dialog(res::ControlTemplate()) {
 ControlDlg::~ControlDlg() = default;
 
 void ControlDlg::DoDataExchange() {
-  Bind(1013, maxCountSlider);
-  Bind(1011, delaySlider);
-  Bind(1012, cycleSlider);
-  Bind(1015, redCentreSlider);
-  Bind(1016, redWidthSlider);
-  Bind(1020, blueCentreSlider);
-  Bind(1017, blueWidthSlider);
-  Bind(1018, greenCentreSlider);
-  Bind(1019, greenWidthSlider);
-  Bind(1024, alphaCentreSlider);
-  Bind(1025, alphaWidthSlider);
+  Bind(kMaxCountSliderId, maxCountSlider);
+  Bind(kDelaySliderId, delaySlider);
+  Bind(kCycleSliderId, cycleSlider);
+  Bind(kRedCentreSliderId, redCentreSlider);
+  Bind(kRedWidthSliderId, redWidthSlider);
+  Bind(kBlueCentreSliderId, blueCentreSlider);
+  Bind(kBlueWidthSliderId, blueWidthSlider);
+  Bind(kGreenCentreSliderId, greenCentreSlider);
+  Bind(kGreenWidthSliderId, greenWidthSlider);
+  Bind(kAlphaCentreSliderId, alphaCentreSlider);
+  Bind(kAlphaWidthSliderId, alphaWidthSlider);
 
-  Bind(1014, cyclePointText);
-  Bind(1023, maxCountText);
-  Bind(1029, delayText);
-  Bind(1039, cycleIntervalText);
-  Bind(1027, cycleStatusText);
-  Bind(1022, rectCountText);
-  Bind(1030, redCentreText);
-  Bind(1031, redWidthText);
-  Bind(1032, greenCentreText);
-  Bind(1033, greenWidthText);
-  Bind(1034, blueCentreText);
-  Bind(1035, blueWidthText);
-  Bind(1036, alphaCentreText);
-  Bind(1038, alphaWidthText);
+  Bind(kCyclePointTextId, cyclePointText);
+  Bind(kMaxCountTextId, maxCountText);
+  Bind(kDelayTextId, delayText);
+  Bind(kCycleIntervalTextId, cycleIntervalText);
+  Bind(kCycleStatusTextId, cycleStatusText);
+  Bind(kRectCountTextId, rectCountText);
+  Bind(kRedCentreTextId, redCentreText);
+  Bind(kRedWidthTextId, redWidthText);
+  Bind(kGreenCentreTextId, greenCentreText);
+  Bind(kGreenWidthTextId, greenWidthText);
+  Bind(kBlueCentreTextId, blueCentreText);
+  Bind(kBlueWidthTextId, blueWidthText);
+  Bind(kAlphaCentreTextId, alphaCentreText);
+  Bind(kAlphaWidthTextId, alphaWidthText);
 }
-
-CKolmiraDlg* ControlDlg::MainWindow() const { return dynamic_cast<CKolmiraDlg*>(Parent()); }
 
 int ControlDlg::SliderValue(const platform::ScrollBar& bar) {
   int min = 0;
@@ -106,52 +91,52 @@ void ControlDlg::ShowValue(platform::ScrollBar& bar, int value) {
   int min = 0;
   int max = 0;
   bar.GetRange(min, max);
-  bar.SetPos(min + max - value, true);
+  bar.SetPos(min + max - value);
 }
 
 bool ControlDlg::OnInitDialog() {
   Dialog::OnInitDialog();
 
-  maxCountSlider.SetRange(1, 1000, true);
+  maxCountSlider.SetRange(1, 1000);
   ShowValue(maxCountSlider, 300);
   userMax = 300;
   maxCountText.SetText("300");
 
-  delaySlider.SetRange(1, 200, true);
+  delaySlider.SetRange(1, 200);
   ShowValue(delaySlider, 1);
 
-  cycleSlider.SetRange(1, 400, true);
+  cycleSlider.SetRange(1, 400);
   ShowValue(cycleSlider, 1);
 
-  redCentreSlider.SetRange(0, 255, true);
+  redCentreSlider.SetRange(0, 255);
   ShowValue(redCentreSlider, 127);
   redCentreText.SetText("127");
 
-  redWidthSlider.SetRange(1, 255, true);
+  redWidthSlider.SetRange(1, 255);
   ShowValue(redWidthSlider, 255);
   redWidthText.SetText("255");
 
-  greenCentreSlider.SetRange(0, 255, true);
+  greenCentreSlider.SetRange(0, 255);
   ShowValue(greenCentreSlider, 127);
   greenCentreText.SetText("127");
 
-  greenWidthSlider.SetRange(1, 255, true);
+  greenWidthSlider.SetRange(1, 255);
   ShowValue(greenWidthSlider, 255);
   greenWidthText.SetText("255");
 
-  blueCentreSlider.SetRange(0, 255, true);
+  blueCentreSlider.SetRange(0, 255);
   ShowValue(blueCentreSlider, 127);
   blueCentreText.SetText("127");
 
-  blueWidthSlider.SetRange(1, 255, true);
+  blueWidthSlider.SetRange(1, 255);
   ShowValue(blueWidthSlider, 255);
   blueWidthText.SetText("255");
 
-  alphaCentreSlider.SetRange(0, 255, true);
+  alphaCentreSlider.SetRange(0, 255);
   ShowValue(alphaCentreSlider, 127);
   alphaCentreText.SetText("127");
 
-  alphaWidthSlider.SetRange(0, 255, true);
+  alphaWidthSlider.SetRange(0, 255);
   ShowValue(alphaWidthSlider, 255);
   alphaWidthText.SetText("255");
 
@@ -160,44 +145,26 @@ bool ControlDlg::OnInitDialog() {
   cycleIntervalText.SetText("0");
   cyclePointText.SetText("0");
 
-  if (CKolmiraDlg* main = MainWindow()) main->maxRects = SliderValue(maxCountSlider);
+  mainWindow_.SetMaxRects(SliderValue(maxCountSlider));
   settings.centreColour = 0x7F7F7F;
   return true;
 }
 
 // ---- Buttons
 
-void ControlDlg::OnStopStart() {
-  CKolmiraDlg* main = MainWindow();
-  if (!main || !main->generateEvent) return;
-  if (main->generateEvent->IsSet()) {
-    main->generateEvent->Reset();
-  } else {
-    main->generateEvent->Set();
-  }
-}
+void ControlDlg::OnStopStart() { mainWindow_.ToggleGeneration(); }
 
-void ControlDlg::OnMaxWin() {
-  if (CKolmiraDlg* main = MainWindow()) main->Show(platform::Show::Maximized);
-}
+void ControlDlg::OnMaxWin() { mainWindow_.Maximise(); }
 
-void ControlDlg::OnSmallWin() {
-  if (CKolmiraDlg* main = MainWindow()) main->Show(platform::Show::Restore);
-}
+void ControlDlg::OnSmallWin() { mainWindow_.Restore(); }
 
-void ControlDlg::OnGrid() {
-  if (CKolmiraDlg* main = MainWindow()) main->Send(WM_APP_TOGGLE_GRID, 0, 0);
-}
+void ControlDlg::OnGrid() { mainWindow_.ToggleGrid(); }
 
 void ControlDlg::OnExit() {
   // From here the count read-out stays as it is while the program winds down.
   exitFlag = 1;
-  CKolmiraDlg* main = MainWindow();
-  if (!main) return;
-  if (main->generateEvent) {
-    while (main->generateEvent->IsSet()) main->generateEvent->Reset();
-  }
-  main->OnOK();
+  mainWindow_.StopGeneration();
+  mainWindow_.End();
 }
 
 void ControlDlg::ShowRectCount(std::int32_t count) {
@@ -228,12 +195,11 @@ LResult ControlDlg::OnVScroll(WParam w, LParam l) {
     bar->GetRange(min, max);
     const int v = min + max - pos;
     const std::string s = std::to_string(v);
-    CKolmiraDlg* main = MainWindow();
 
     // A colour or alpha slider: its frame repaints, and a centre also refreshes the sample once
     // the drag has rested.
     auto colourRow = [&](platform::Label& label, int frameId, bool sample) {
-      bar->SetPos(pos, true);
+      bar->SetPos(pos);
       if (sample) {
         InvalidateSample();
         SetTimer(SAMPLE_TIMER, kSampleDelayMs);
@@ -243,23 +209,23 @@ LResult ControlDlg::OnVScroll(WParam w, LParam l) {
     };
 
     switch (id) {
-      case 1013:
+      case kMaxCountSliderId:
         // A chosen maximum pauses the cycle, which resumes from it once the drag has rested.
         KillTimer(CYCLE_TIMER);
-        bar->SetPos(pos, true);
-        if (main) main->maxRects = v;
+        bar->SetPos(pos);
+        mainWindow_.SetMaxRects(v);
         cyclePointText.SetText(s);
         maxCountText.SetText(s);
         userMax = v;
         if (SliderValue(cycleSlider) > 1) SetTimer(CYCLE_RESTART_TIMER, kCyclePauseMs);
         break;
-      case 1011:
-        bar->SetPos(pos, true);
-        if (main) main->frameDelay = v;
+      case kDelaySliderId:
+        bar->SetPos(pos);
+        mainWindow_.SetFrameDelay(v);
         delayText.SetText(s);
         break;
-      case 1012:
-        bar->SetPos(pos, true);
+      case kCycleSliderId:
+        bar->SetPos(pos);
         RestartCycleTimer();
         cycleIntervalText.SetText(s);
         if (v == 1) {
@@ -269,28 +235,28 @@ LResult ControlDlg::OnVScroll(WParam w, LParam l) {
           cycleStatusText.SetText(kCycleOnText);
         }
         break;
-      case 1015:
+      case kRedCentreSliderId:
         colourRow(redCentreText, kRedFrameId, true);
         break;
-      case 1016:
+      case kRedWidthSliderId:
         colourRow(redWidthText, kRedFrameId, false);
         break;
-      case 1018:
+      case kGreenCentreSliderId:
         colourRow(greenCentreText, kGreenFrameId, true);
         break;
-      case 1019:
+      case kGreenWidthSliderId:
         colourRow(greenWidthText, kGreenFrameId, false);
         break;
-      case 1020:
+      case kBlueCentreSliderId:
         colourRow(blueCentreText, kBlueFrameId, true);
         break;
-      case 1017:
+      case kBlueWidthSliderId:
         colourRow(blueWidthText, kBlueFrameId, false);
         break;
-      case 1024:
+      case kAlphaCentreSliderId:
         colourRow(alphaCentreText, kAlphaFrameId, false);
         break;
-      case 1025:
+      case kAlphaWidthSliderId:
         colourRow(alphaWidthText, kAlphaFrameId, false);
         break;
       default:
@@ -328,7 +294,7 @@ LResult ControlDlg::OnTimer(WParam w, LParam) {
     // so the store's bound stays within 1 to 1000.
     ShowValue(maxCountSlider, cyclePoint_);
     cyclePointText.SetText(std::to_string(cyclePoint_));
-    if (CKolmiraDlg* main = MainWindow()) main->maxRects = SliderValue(maxCountSlider);
+    mainWindow_.SetMaxRects(SliderValue(maxCountSlider));
     lastUserMax_ = userMax;
   } else if (id == CYCLE_RESTART_TIMER) {
     KillTimer(CYCLE_RESTART_TIMER);
@@ -376,17 +342,16 @@ void ControlDlg::PrepareBar(Rect& bar, const platform::ScrollBar& centre, const 
                             int frameId) {
   bar = BarRect(ItemRect(frameId), centre.GetPos(), SliderValue(centre), SliderValue(width));
 
-  settings.centreColour = (static_cast<std::uint32_t>(SliderValue(redCentreSlider)) & 0xFF) +
-                          (static_cast<std::uint32_t>(SliderValue(greenCentreSlider)) & 0xFF) * 0x100 +
-                          (static_cast<std::uint32_t>(SliderValue(blueCentreSlider)) & 0xFF) * 0x10000;
+  settings.centreColour = PackColour(static_cast<std::uint32_t>(SliderValue(redCentreSlider)),
+                                     static_cast<std::uint32_t>(SliderValue(greenCentreSlider)),
+                                     static_cast<std::uint32_t>(SliderValue(blueCentreSlider)));
   settings.alphaCentre = SliderValue(alphaCentreSlider);
   settings.alphaWidth = SliderValue(alphaWidthSlider);
   settings.redWidth = SliderValue(redWidthSlider);
   settings.greenWidth = SliderValue(greenWidthSlider);
   settings.blueWidth = SliderValue(blueWidthSlider);
 
-  // The main window owns the copy from here; one that is never delivered is freed with it.
-  if (platform::Window* main = Parent()) PostSettings(*main, settings);
+  mainWindow_.TakeSettings(settings);
 }
 
 LResult ControlDlg::OnPaint(WParam, LParam) {
@@ -397,19 +362,19 @@ LResult ControlDlg::OnPaint(WParam, LParam) {
     platform::Rgb colour;
   };
   const Frame frames[] = {
-      {kRedFrameId, redCentreSlider, redWidthSlider, FromColorRef(0x0000FF)},
-      {kGreenFrameId, greenCentreSlider, greenWidthSlider, FromColorRef(0x00FF00)},
-      {kBlueFrameId, blueCentreSlider, blueWidthSlider, FromColorRef(0xFF0000)},
-      {kAlphaFrameId, alphaCentreSlider, alphaWidthSlider, FromColorRef(0x000000)},
+      {kRedFrameId, redCentreSlider, redWidthSlider, platform::Rgb{255, 0, 0}},
+      {kGreenFrameId, greenCentreSlider, greenWidthSlider, platform::Rgb{0, 255, 0}},
+      {kBlueFrameId, blueCentreSlider, blueWidthSlider, platform::Rgb{0, 0, 255}},
+      {kAlphaFrameId, alphaCentreSlider, alphaWidthSlider, platform::Rgb{0, 0, 0}},
   };
-  const platform::Rgb white = FromColorRef(0xFFFFFF);
+  const platform::Rgb white{255, 255, 255};
 
   platform::PaintContext dc(*this);
   dc.SelectBrush(white);
   // The sample shows the colour that the previous paint gathered; SAMPLE_TIMER's repaint
   // brings it up to date.
   const Rect sample = ItemRect(kSampleId);
-  dc.SelectBrush(FromColorRef(settings.centreColour));
+  dc.SelectBrush(RgbOf(settings.centreColour));
   dc.Rectangle(sample.left, sample.top, sample.right, sample.bottom);
 
   for (const Frame& f : frames) {
@@ -426,6 +391,6 @@ LResult ControlDlg::OnPaint(WParam, LParam) {
 
 void ControlDlg::InvalidateSample() { InvalidateControl(kSampleId); }
 
-void ControlDlg::InvalidateControl(int id) { Invalidate(ItemRect(id), true); }
+void ControlDlg::InvalidateControl(int id) { Invalidate(ItemRect(id)); }
 
 }  // namespace kolmira

@@ -4,23 +4,24 @@
 #include <optional>
 
 #include "model/colour_settings.h"
+#include "panel/main_window_link.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/geometry.h"
 
 namespace kolmira {
 
-class CKolmiraDlg;
-
 // The control panel: a modeless dialog whose sliders steer the running picture. It reaches the
-// main window as its parent. Slider values live in the scroll bars and are read afresh.
+// main window only through the link it is made with. Slider values live in the scroll bars and
+// are read afresh.
 class ControlDlg : public platform::Dialog {
  public:
   using LResult = platform::LResult;
   using WParam = platform::WParam;
   using LParam = platform::LParam;
 
-  ControlDlg();
+  // The main window makes the panel with itself as the link, and outlives it.
+  explicit ControlDlg(MainWindowLink& mainWindow);
   ~ControlDlg() override;
 
   // The number of stored rectangles, shown unless Exit was pressed.
@@ -55,32 +56,32 @@ class ControlDlg : public platform::Dialog {
 
   ColourSettings settings;
 
-  platform::ScrollBar maxCountSlider;     // 1013
-  platform::ScrollBar delaySlider;        // 1011
-  platform::ScrollBar cycleSlider;        // 1012
-  platform::ScrollBar redCentreSlider;    // 1015
-  platform::ScrollBar redWidthSlider;     // 1016
-  platform::ScrollBar blueCentreSlider;   // 1020
-  platform::ScrollBar blueWidthSlider;    // 1017
-  platform::ScrollBar greenCentreSlider;  // 1018
-  platform::ScrollBar greenWidthSlider;   // 1019
-  platform::ScrollBar alphaCentreSlider;  // 1024
-  platform::ScrollBar alphaWidthSlider;   // 1025
+  platform::ScrollBar maxCountSlider;
+  platform::ScrollBar delaySlider;
+  platform::ScrollBar cycleSlider;
+  platform::ScrollBar redCentreSlider;
+  platform::ScrollBar redWidthSlider;
+  platform::ScrollBar blueCentreSlider;
+  platform::ScrollBar blueWidthSlider;
+  platform::ScrollBar greenCentreSlider;
+  platform::ScrollBar greenWidthSlider;
+  platform::ScrollBar alphaCentreSlider;
+  platform::ScrollBar alphaWidthSlider;
 
-  platform::Label cyclePointText;     // 1014
-  platform::Label maxCountText;       // 1023
-  platform::Label delayText;          // 1029
-  platform::Label cycleIntervalText;  // 1039
-  platform::Label cycleStatusText;    // 1027
-  platform::Label rectCountText;      // 1022
-  platform::Label redCentreText;      // 1030
-  platform::Label redWidthText;       // 1031
-  platform::Label greenCentreText;    // 1032
-  platform::Label greenWidthText;     // 1033
-  platform::Label blueCentreText;     // 1034
-  platform::Label blueWidthText;      // 1035
-  platform::Label alphaCentreText;    // 1036
-  platform::Label alphaWidthText;     // 1038
+  platform::Label cyclePointText;
+  platform::Label maxCountText;
+  platform::Label delayText;
+  platform::Label cycleIntervalText;
+  platform::Label cycleStatusText;
+  platform::Label rectCountText;
+  platform::Label redCentreText;
+  platform::Label redWidthText;
+  platform::Label greenCentreText;
+  platform::Label greenWidthText;
+  platform::Label blueCentreText;
+  platform::Label blueWidthText;
+  platform::Label alphaCentreText;
+  platform::Label alphaWidthText;
 
   static constexpr std::uintptr_t CYCLE_TIMER = 1;
   static constexpr std::uintptr_t CYCLE_RESTART_TIMER = 2;
@@ -94,7 +95,6 @@ class ControlDlg : public platform::Dialog {
   bool OnInitDialog() override;
 
  private:
-  CKolmiraDlg* MainWindow() const;
   platform::ScrollBar* SliderById(int id);
   static void ShowValue(platform::ScrollBar& bar, int value);
 
@@ -103,6 +103,8 @@ class ControlDlg : public platform::Dialog {
   std::int32_t cyclePoint_ = 1;
   std::int32_t cycleStep_ = 1;
   std::optional<std::int32_t> lastUserMax_;  // empty until the first tick
+
+  MainWindowLink& mainWindow_;
 };
 
 }  // namespace kolmira

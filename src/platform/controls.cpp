@@ -81,7 +81,7 @@ void ScrollBarWidget::Report(unsigned code, int pos) {
 
 int ScrollBar::Id() const { return w_ ? w_->id() : 0; }
 
-void ScrollBar::SetRange(int min, int max, bool) {
+void ScrollBar::SetRange(int min, int max) {
   if (w_) w_->setRange(min, max);
 }
 
@@ -94,7 +94,7 @@ void ScrollBar::GetRange(int& min, int& max) const {
   }
 }
 
-void ScrollBar::SetPos(int pos, bool) {
+void ScrollBar::SetPos(int pos) {
   if (w_) w_->Keep(pos);
 }
 

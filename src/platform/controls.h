@@ -16,10 +16,10 @@ class ScrollBar {
  public:
   bool Bound() const { return !w_.isNull(); }
   int Id() const;
-  void SetRange(int min, int max, bool redraw = true);
+  void SetRange(int min, int max);
   void GetRange(int& min, int& max) const;
   // Keeps a position outside the range at its nearest end.
-  void SetPos(int pos, bool redraw = true);
+  void SetPos(int pos);
   int GetPos() const;
 
   void Attach(detail::ScrollBarWidget* w) { w_ = w; }

@@ -34,11 +34,15 @@ Dialog::~Dialog() {
   if (loop_) loop_->exit(-1);
 }
 
-Rect Dialog::DialogUnitsToPixels(int x, int y, int width, int height) const {
+Rect DialogUnitsToPixels(DialogBaseUnits units, int x, int y, int width, int height) {
   auto px = [](int v, int base, int div) { return (v * base + div / 2) / div; };
-  const int l = px(x, baseX_, 4);
-  const int t = px(y, baseY_, 8);
-  return Rect{l, t, l + px(width, baseX_, 4), t + px(height, baseY_, 8)};
+  const int l = px(x, units.x, 4);
+  const int t = px(y, units.y, 8);
+  return Rect{l, t, l + px(width, units.x, 4), t + px(height, units.y, 8)};
+}
+
+Rect Dialog::DialogUnitsToPixels(int x, int y, int width, int height) const {
+  return platform::DialogUnitsToPixels(DialogBaseUnits{baseX_, baseY_}, x, y, width, height);
 }
 
 bool Dialog::Build(Window* parent, Window* owner) {
@@ -124,7 +128,7 @@ bool Dialog::Build(Window* parent, Window* owner) {
     }
     w->setGeometry(r.left, r.top, r.Width(), r.Height());
     w->setVisible(c.visible);
-    if (c.id != -1) {
+    if (c.id != kNoId) {
       w->setObjectName(QString::number(c.id));
       items_[c.id] = w;
     }

@@ -20,6 +20,8 @@ struct DialogBaseUnits {
   int y;
 };
 DialogBaseUnits DialogFontUnits(int pointSize);
+// Dialog units to pixels: the position and the size each round to the nearest pixel.
+Rect DialogUnitsToPixels(DialogBaseUnits units, int x, int y, int width, int height);
 
 // A dialog built from a template: run modally (RunModal returns the command that ended it,
 // or -1 when it cannot be made) or created modeless (hidden until shown; OK and Cancel hide it,
@@ -39,7 +41,6 @@ class Dialog : public Window {
   QWidget* Item(int id) const;
   // Dialog units to client pixels, through the dialog font's average character size.
   Rect DialogUnitsToPixels(int x, int y, int width, int height) const;
-
 
   // Makes the next Create of a dialog with a parent fail, for tests of what that leads to.
   static void FailNextCreateForTesting();

@@ -5,6 +5,9 @@
 
 namespace platform {
 
+// The id of a control that nothing looks up (a fixed text, an icon).
+constexpr int kNoId = -1;
+
 enum class ControlKind {
   PushButton,
   DefPushButton,  // the button that Enter presses
@@ -22,7 +25,6 @@ struct ControlTemplate {
   std::string_view text;
   int x, y, width, height;
   bool visible = true;
-  bool tabStop = false;
 };
 
 enum class DialogFrame {
@@ -37,8 +39,7 @@ struct DialogTemplate {
   int fontPointSize;
   DialogFrame frame;
   bool visible;       // shown as soon as it is made
-  bool systemMenu;    // has a system menu
-  bool taskbarEntry;  // has a taskbar button
+  bool systemMenu;  // has a system menu
   std::span<const ControlTemplate> controls;
 };
 

@@ -14,6 +14,14 @@ void Event::Reset() {
   detail::WakeAll();
 }
 
+void Event::Toggle() {
+  if (IsSet()) {
+    Reset();
+  } else {
+    Set();
+  }
+}
+
 namespace detail {
 
 std::mutex& WakeMutex() {

@@ -13,6 +13,8 @@ class Event {
 
   void Set();
   void Reset();
+  // Reset if set, else set: a test and then one of the two, so only one thread may toggle.
+  void Toggle();
   // The zero-wait test: is it signalled now?
   bool IsSet() const { return set_.load(std::memory_order_acquire); }
 

@@ -81,10 +81,10 @@ bool HostWidget::event(QEvent* e) {
 QPainter* HostWidget::PaintPainter() {
   if (!paintEvent_) return nullptr;
   if (!painter_) {
-    painter_ = new QPainter(this);
+    painter_.emplace(this);
     painter_->setClipRegion(paintEvent_->region());
   }
-  return painter_;
+  return &*painter_;
 }
 
 void HostWidget::paintEvent(QPaintEvent* e) {
@@ -97,8 +97,7 @@ void HostWidget::paintEvent(QPaintEvent* e) {
   paintEvent_ = e;
   owner_->Dispatch(msg::EraseBackground, 0, 0);
   owner_->Dispatch(msg::Paint, 0, 0);
-  delete painter_;
-  painter_ = nullptr;
+  painter_.reset();
   paintEvent_ = nullptr;
 }
 

@@ -2,14 +2,15 @@
 
 #include <QBasicTimer>
 #include <QEvent>
+#include <QPainter>
 #include <QPoint>
 #include <QWidget>
 #include <atomic>
 #include <map>
+#include <optional>
 
 #include "platform/window.h"
 
-class QPainter;
 class QRegion;
 
 namespace platform::detail {
@@ -68,7 +69,8 @@ class HostWidget : public QWidget {
 
   Window* owner_;
   std::map<std::uintptr_t, TimerEntry> timers_;
-  QPainter* painter_ = nullptr;
+  // The painter of the paint in progress: made on its first use, ended with the paint.
+  std::optional<QPainter> painter_;
   QPaintEvent* paintEvent_ = nullptr;
   bool presenting_ = false;
   bool armed_ = false;

@@ -45,7 +45,4 @@ class RenderFactory {
                                                            int pixelHeight) = 0;
 };
 
-// The real thing: cairo image surfaces presented to the window.
-std::unique_ptr<RenderFactory> CreateCairoRenderFactory();
-
 }  // namespace platform

@@ -207,7 +207,7 @@ void Window::MoveTo(int x, int y) {
 
 double Window::DevicePixelRatio() const { return host_ ? host_->devicePixelRatioF() : 1.0; }
 
-void Window::Invalidate(const Rect& r, bool) {
+void Window::Invalidate(const Rect& r) {
   if (host_) host_->update(QRect(r.left, r.top, r.Width(), r.Height()));
 }
 

@@ -74,7 +74,7 @@ class Window {
   double DevicePixelRatio() const;
   Window* Parent() const { return parent_; }
   // Asks for a paint of the rectangle (client pixels); paints that pile up are served by one.
-  void Invalidate(const Rect& rect, bool erase = true);
+  void Invalidate(const Rect& rect);
 
   // Timers by id: setting a running id restarts it; intervals below 10 ms become 10 ms.
   void SetTimer(std::uintptr_t id, unsigned milliseconds);

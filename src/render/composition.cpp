@@ -1,7 +1,5 @@
 #include "render/composition.h"
 
-#include "model/frame_tick.h"
-
 namespace kolmira::render {
 
 platform::ColorF ScreenColour(const RectEntry& entry) {
@@ -10,33 +8,23 @@ platform::ColorF ScreenColour(const RectEntry& entry) {
                           static_cast<float>(BlueOf(entry.colour)) / 255.0f, entry.alpha};
 }
 
-platform::RectF ToTarget(const RectF& r) { return platform::RectF{r.left, r.top, r.right, r.bottom}; }
-
 void PaintStore(platform::RenderTarget& target, const RectStore& store,
                 std::optional<platform::SolidBrush>& brush) {
   const std::uint64_t n = PaintCount(store);
   for (std::uint64_t i = 0; i < n; ++i) {
     const RectEntry& entry = store.at(i);
     brush = target.CreateSolidColorBrush(ScreenColour(entry));
-    target.FillRectangle(ToTarget(entry.rect), *brush);
+    target.FillRectangle(entry.rect, *brush);
     brush.reset();
   }
 }
-
-namespace {
-int Truncate(float v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 2147483520.0f) return 2147483520;
-  return static_cast<int>(v);
-}
-}  // namespace
 
 void DrawGrid(platform::RenderTarget& target, std::optional<platform::SolidBrush>& brush) {
   target.SetTransformIdentity();
   const platform::SizeF size = target.GetSize();
   brush = target.CreateSolidColorBrush(kGridColour);
-  const int w = Truncate(size.width);
-  const int h = Truncate(size.height);
+  const int w = TruncatedExtent(size.width);
+  const int h = TruncatedExtent(size.height);
   for (int x = 0; x < w; x += kGridSpacing) {
     const float fx = static_cast<float>(x);
     target.DrawLine({fx, 0.0f}, {fx, size.height}, *brush, kGridStroke);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "model/rect_entry.h"
@@ -11,7 +12,10 @@ namespace kolmira::render {
 // An entry's colour bytes over 255, its alpha as stored.
 platform::ColorF ScreenColour(const RectEntry& entry);
 
-platform::RectF ToTarget(const RectF& rect);
+// The painter leaves the newest entry out: a store of n entries paints its n - 1 oldest.
+inline std::uint64_t PaintCount(const RectStore& store) {
+  return store.empty() ? 0 : store.size() - 1;
+}
 
 // Paints every entry but the newest, oldest first, one brush a rectangle. `brush` holds the
 // brush of the fill in progress and is empty again afterwards.

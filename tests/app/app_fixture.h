@@ -34,7 +34,7 @@ class MainWindowTest : public ::testing::Test {
     dlg = std::make_unique<CKolmiraDlg>(std::move(f), &random);
     ASSERT_TRUE(dlg->CreateForTesting());
     ProcessEvents();  // the panel's first paint hands its settings over
-    dlg->frameRunEvent->Set();
+    dlg->RunFramesWithoutClockForTesting();
     factory->log->clear();
   }
   void TearDown() override {

@@ -9,7 +9,7 @@ class FrameClockTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    dlg->frameRunEvent->Reset();
+    dlg->StopFrameClock();
   }
   // Runs the loop until the window has taken `n` frame requests in all.
   void WaitForFrames(int n) {
@@ -35,11 +35,11 @@ TEST_F(FrameClockTest, RequestsNeverPileUp) {
 }
 
 TEST_F(FrameClockTest, StopDuringASleepEndsTheThreadWithNoFurtherRequest) {
-  dlg->frameDelay = 150;
+  dlg->SetFrameDelay(150);
   dlg->StartFrameClock();
   WaitForFrames(1);  // the thread now sleeps its 150 ms
   dlg->StopFrameClock();
-  EXPECT_EQ(dlg->frameThread, nullptr);
+  EXPECT_FALSE(dlg->FrameThreadRunning());
   DeliverQueued();
   ProcessEvents();
   EXPECT_EQ(factory->targetsMade, 1);
@@ -50,7 +50,7 @@ TEST_F(FrameClockTest, StopWhileARequestIsPendingLetsTheThreadEnd) {
   WaitForFrames(1);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a request now waits untaken
   dlg->StopFrameClock();  // must not wait for it to be taken
-  EXPECT_EQ(dlg->frameThread, nullptr);
+  EXPECT_FALSE(dlg->FrameThreadRunning());
   const int made = factory->targetsMade;
   ProcessEvents();
   EXPECT_EQ(factory->targetsMade, made) << "the request that got through composes nothing";

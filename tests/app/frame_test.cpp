@@ -3,6 +3,7 @@
 
 #include "app_fixture.h"
 #include "panel/control_dlg.h"
+#include "res/resources.h"
 
 namespace kolmira::test {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(MainWindowTest, GenerationOffRepaintsTheSameRectangles) {
   Frame();
   Frame();
   Frame();
-  dlg->generateEvent->Reset();
+  dlg->StopGeneration();
   factory->log->clear();
   Frame();
   const CallLog first = CallsOf(*factory->log, K::Fill);
@@ -106,7 +107,7 @@ TEST_F(MainWindowTest, GenerationOffRepaintsTheSameRectangles) {
 }
 
 TEST_F(MainWindowTest, StopBeganMeansARequestComposesNothing) {
-  dlg->frameRunEvent->Reset();
+  dlg->StopFrameClock();
   dlg->Request(WM_APP_FRAME);
   ProcessEvents();
   EXPECT_EQ(factory->targetsMade, 0);
@@ -122,10 +123,10 @@ TEST_F(MainWindowTest, PostedSettingsApplyInOrderBetweenFrames) {
   ASSERT_TRUE(PostSettings(*dlg, a));
   dlg->Request(WM_APP_FRAME);  // queued after a
   ASSERT_TRUE(PostSettings(*dlg, b));
-  EXPECT_NE(dlg->settings, b) << "a post is handled later, from the loop";
+  EXPECT_NE(dlg->Settings(), b) << "a post is handled later, from the loop";
   Frame();  // a frame sent now runs before any of them
   ProcessEvents();
-  EXPECT_EQ(dlg->settings, b) << "the last one posted is in force";
+  EXPECT_EQ(dlg->Settings(), b) << "the last one posted is in force";
 
   // The requested frame ran between the two: its new rectangle has a's colour. It is the
   // newest entry of the frame after it, so read it from the store.
@@ -138,11 +139,11 @@ TEST_F(MainWindowTest, PostedSettingsApplyInOrderBetweenFrames) {
 }
 
 TEST_F(MainWindowTest, RectCountReachesThePanelOnlyWhileGenerating) {
-  auto* label = qobject_cast<QLabel*>(dlg->controlDlg->Item(1022));
+  auto* label = qobject_cast<QLabel*>(dlg->Panel()->Item(res::kRectCountTextId));
   ASSERT_NE(label, nullptr);
   Frame();
   EXPECT_EQ(label->text().toStdString(), std::to_string(StoreSize()));
-  dlg->generateEvent->Reset();
+  dlg->StopGeneration();
   const QString shown = label->text();
   Frame();
   Frame();

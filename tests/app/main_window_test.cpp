@@ -6,6 +6,7 @@
 #include "app_fixture.h"
 #include "panel/control_dlg.h"
 #include "platform/system_menu.h"
+#include "res/resources.h"
 
 namespace kolmira::test {
 namespace {
@@ -15,15 +16,15 @@ using platform::msg::RButtonUp;
 using platform::msg::SysCommand;
 
 TEST_F(MainWindowTest, MouseTogglesThePanelAndTwiceRestoresIt) {
-  ASSERT_TRUE(dlg->controlDlg->IsVisible()) << "shown at start";
-  const platform::Rect place = dlg->controlDlg->ScreenRect();
+  ASSERT_TRUE(dlg->Panel()->IsVisible()) << "shown at start";
+  const platform::Rect place = dlg->Panel()->ScreenRect();
   for (platform::MessageId toggle : {RButtonUp, LButtonDblClk}) {
     dlg->Send(toggle);
-    EXPECT_FALSE(dlg->controlDlg->IsVisible());
+    EXPECT_FALSE(dlg->Panel()->IsVisible());
     dlg->Send(toggle);
-    EXPECT_TRUE(dlg->controlDlg->IsVisible());
+    EXPECT_TRUE(dlg->Panel()->IsVisible());
   }
-  EXPECT_EQ(dlg->controlDlg->ScreenRect(), place) << "it keeps its place and size";
+  EXPECT_EQ(dlg->Panel()->ScreenRect(), place) << "it keeps its place and size";
 }
 
 // Ends the modal box that is open next with Enter, and says what it was.
@@ -67,7 +68,7 @@ TEST_F(MainWindowTest, SystemMenuEndsWithOneSeparatorAndTheAboutItem) {
   const auto& items = dlg->GetSystemMenu()->Items();
   ASSERT_GE(items.size(), 2u);
   EXPECT_TRUE(items[items.size() - 2].separator);
-  EXPECT_EQ(items.back().command, ABOUT_COMMAND);
+  EXPECT_EQ(items.back().command, res::ABOUT_COMMAND);
   EXPECT_EQ(items.back().text, "&About Kolmira...");
   int separators = 0;
   for (const auto& item : items) separators += item.separator;
@@ -88,16 +89,14 @@ TEST(MinimisedIcon, IsCentredInTheClient) {
 }
 
 TEST_F(MainWindowTest, CloseTearsEverythingDownEvenWithThePanelHidden) {
-  dlg->frameRunEvent->Reset();
+  dlg->StopFrameClock();
   dlg->StartFrameClock();
   dlg->Send(RButtonUp);
-  ASSERT_FALSE(dlg->controlDlg->IsVisible());
+  ASSERT_FALSE(dlg->Panel()->IsVisible());
   dlg->Send(platform::msg::Close);
-  EXPECT_EQ(dlg->frameThread, nullptr) << "the frame thread has ended";
-  EXPECT_EQ(dlg->controlDlg, nullptr);
-  EXPECT_EQ(dlg->frameRunEvent, nullptr);
-  EXPECT_EQ(dlg->gridEvent, nullptr);
-  EXPECT_EQ(dlg->generateEvent, nullptr);
+  EXPECT_FALSE(dlg->FrameThreadRunning()) << "the frame thread has ended";
+  EXPECT_EQ(dlg->Panel(), nullptr);
+  EXPECT_TRUE(dlg->EventsReleased()) << "the frame, grid and generation events are gone";
   EXPECT_FALSE(dlg->IsVisible()) << "the default close ended the window";
   // Whatever still arrives finds nothing to act on.
   const int made = factory->targetsMade;

@@ -14,7 +14,6 @@ PROBE = os.environ.get("KOLMIRA_PROBE", "")
 PANEL = "^Kolmira Control Dialog"
 CAPTION = ("Kolmira Control Dialog - Left Mouse button to move graphics. "
            "Right Mouse click to toggle Dialog.")
-BUTTON_ROWS = {"Max Win": 19, "Small Win": 39, "Grid": 59, "Stop Start": 79, "Hide": 99, "Exit": 119}
 
 
 def _wait(predicate, timeout=10.0, step=0.05):
@@ -197,7 +196,9 @@ class Session:
         return self.screenshot(save).crop(max(x, 0), max(y, 0), x + w, y + h)
 
     def probe(self, *args):
-        """The dialog-unit conversion the program uses, measured with the same fonts."""
+        """Where the program lays out its dialogs on this display, through its own fonts and
+        conversion (see tests/e2e/dialog_units_probe.cpp): a template's size, its base units or
+        a control's rectangle by id name (res/resources.h)."""
         return self.run([PROBE] + list(args)).split()
 
 
@@ -214,33 +215,31 @@ def until(predicate, timeout=3.0):
 
 
 class Panel:
-    """The panel window and its dialog units, measured from its client size (503 x 200 units)."""
+    """The panel window; its controls are named by their ids in res/resources.h (kGridId)."""
 
     def __init__(self, s, wid):
         self.s, self.wid = s, wid
-        self.x, self.y, w, h = s.geometry(wid)
-        # The platform rounds each edge as (v * base + div / 2) / div.
-        self.bx = round(w * 4 / 503)
-        self.by = round(h * 8 / 200)
+        self.x, self.y, _, _ = s.geometry(wid)
+        self.rects = {}
 
-    def rect(self, du):
-        """Client pixels: left, top, right, bottom."""
-        x, y, w, h = du
-        px = lambda v, base, div: (v * base + div // 2) // div
-        left, top = px(x, self.bx, 4), px(y, self.by, 8)
-        return left, top, left + px(w, self.bx, 4), top + px(h, self.by, 8)
+    def rect(self, control):
+        """The control's rectangle in client pixels, as the program lays it out: left, top,
+        right, bottom."""
+        if control not in self.rects:
+            self.rects[control] = tuple(int(v) for v in self.s.probe("control", control))
+        return self.rects[control]
 
     def shot(self):
         return self.s.shot_of(self.wid)
 
-    def click(self, caption):
-        left, top, right, bottom = self.rect((22, BUTTON_ROWS[caption], 50, 14))
+    def click(self, button):
+        left, top, right, bottom = self.rect(button)
         self.s.xdotool("mousemove", self.x + (left + right) // 2, self.y + (top + bottom) // 2, "click", "1")
 
-    def thumb(self, du):
+    def thumb(self, slider):
         """Centre of a slider's thumb, found in a screenshot: the longest run of the lightest
         pixels down the slider's middle (the arrows' light runs are short)."""
-        left, top, right, bottom = self.rect(du)
+        left, top, right, bottom = self.rect(slider)
         img = self.shot()
         x = (left + right) // 2
         best, run_start, best_span = 0, None, None
@@ -256,10 +255,10 @@ class Panel:
             raise AssertionError("no thumb found in the slider")
         return self.x + x, self.y + (best_span[0] + best_span[1]) // 2
 
-    def drag_to_bottom(self, du):
+    def drag_to_bottom(self, slider):
         """Presses the thumb and drags it past the end of its track, in steps, as a hand does."""
-        x, y = self.thumb(du)
-        _, _, _, bottom = self.rect(du)
+        x, y = self.thumb(slider)
+        _, _, _, bottom = self.rect(slider)
         self.s.xdotool("mousemove", x, y)
         self.s.xdotool("mousedown", "1")
         end = self.y + bottom + 40
@@ -268,7 +267,7 @@ class Panel:
             time.sleep(0.03)
         self.s.xdotool("mouseup", "1")
 
-    def crop(self, img, du, width_du, height_du):
-        left, top, _, _ = self.rect(du)
-        _, _, right, bottom = self.rect((du[0], du[1], width_du, height_du))
-        return img.crop(left, top, right, bottom).data
+    def crop(self, img, control, width, height):
+        """Pixels of the control's top-left width x height."""
+        left, top, _, _ = self.rect(control)
+        return img.crop(left, top, left + width, top + height).data

@@ -81,7 +81,7 @@ class MainWindowBehaviour(unittest.TestCase):
             "Alt+F4": lambda s, main, panel: s.key(main, "alt+F4"),
             "menu Close": lambda s, main, panel: (s.key(main, "shift+F10"), time.sleep(0.3),
                                                   s.xdotool("key", "c")),
-            "panel Exit": lambda s, main, panel: Panel(s, panel).click("Exit"),
+            "panel Exit": lambda s, main, panel: Panel(s, panel).click("kExitId"),
             "Enter in the panel": lambda s, main, panel: s.key(panel, "Return"),
         }
         if self.wm:

@@ -5,14 +5,11 @@ import unittest
 
 from harness import CAPTION, PANEL, Panel, Session, translucent_rectangles, until
 
-# Places in the panel's template, dialog units: x, y, width, height.
-MAX_COUNT_SLIDER = (95, 49, 8, 91)
-MAX_COUNT_LABEL = (95, 147, 28, 8)   # 1023
-CYCLE_POINT_LABEL = (163, 159, 29, 8)  # 1014
-DELAY_LABEL = (129, 147, 26, 8)      # 1029
-SAMPLE = (219, 169, 262, 18)
-FRAMES = {"red": (229, 49, 20, 91), "green": (297, 49, 20, 91), "blue": (365, 49, 20, 91),
-          "alpha": (433, 49, 20, 91)}
+# The panel's controls, by their ids' names in res/resources.h.
+MAX_COUNT_SLIDER = "kMaxCountSliderId"
+VALUE_LABELS = ("kMaxCountTextId", "kCyclePointTextId", "kDelayTextId")
+SAMPLE = "kSampleId"
+FRAMES = {"red": "kRedFrameId", "green": "kGreenFrameId", "blue": "kBlueFrameId", "alpha": "kAlphaFrameId"}
 
 GRID = (0x77, 0x88, 0x99)
 
@@ -67,10 +64,14 @@ class PanelTest(unittest.TestCase):
             until(lambda: translucent_rectangles(s.shot_of(main))[1] > 150, 10)
             self.assertGreater(translucent_rectangles(s.shot_of(main))[1], 150)
 
+            # The same corner of each value label: as wide and high as the smallest of them.
+            rects = [panel.rect(label) for label in VALUE_LABELS]
+            width = min(r - l for l, _, r, _ in rects)
+            height = min(b - t for _, t, _, b in rects)
+
             def labels():
                 img = panel.shot()
-                return (panel.crop(img, MAX_COUNT_LABEL, 26, 8), panel.crop(img, CYCLE_POINT_LABEL, 26, 8),
-                        panel.crop(img, DELAY_LABEL, 26, 8))
+                return tuple(panel.crop(img, label, width, height) for label in VALUE_LABELS)
             count, point, delay = labels()
             # At first the cycle point and the delay both read "0", the count "300".
             self.assertEqual(point, delay)
@@ -98,10 +99,10 @@ class PanelTest(unittest.TestCase):
             line_pixels = (w // 10) * h + (h // 10) * w  # at least one pixel a line a row or column
             self.assertLess(grid_pixels(s.shot_of(main)), line_pixels // 20, "no grid at first")
 
-            panel.click("Grid")
+            panel.click("kGridId")
             self.assertTrue(until(lambda: grid_pixels(s.shot_of(main)) > line_pixels // 2),
                             f"grid shown: {grid_pixels(s.shot_of(main))} of {line_pixels}")
-            panel.click("Grid")
+            panel.click("kGridId")
             self.assertTrue(until(lambda: grid_pixels(s.shot_of(main)) < line_pixels // 20),
                             f"grid hidden: {grid_pixels(s.shot_of(main))}")
             self.end(s, main)
@@ -109,7 +110,7 @@ class PanelTest(unittest.TestCase):
     def test_stop_start_freezes_the_picture_and_restarts_it(self):
         with Session() as s:
             main, panel = self.start(s)
-            panel.click("Stop Start")
+            panel.click("kStopStartId")
             time.sleep(0.3)  # frames under way when the button was pressed have ended
             first = s.shot_of(main)
             time.sleep(0.3)
@@ -117,7 +118,7 @@ class PanelTest(unittest.TestCase):
             self.assertEqual(first.data, second.data, "no new rectangles while stopped")
             self.assertGreater(translucent_rectangles(first)[0], 0, "the stored rectangles still show")
 
-            panel.click("Stop Start")
+            panel.click("kStopStartId")
             time.sleep(0.3)
             third = s.shot_of(main)
             self.assertTrue(until(lambda: s.shot_of(main).data != third.data), "generation goes on again")
@@ -129,13 +130,13 @@ class PanelTest(unittest.TestCase):
                 main, panel = self.start(s)
                 before = s.geometry(main)
                 screen = s.run(["xdotool", "getdisplaygeometry"]).split()
-                panel.click("Max Win")
+                panel.click("kMaxWinId")
                 self.assertTrue(until(lambda: s.geometry(main)[2:] == tuple(int(v) for v in screen)),
                                 f"maximised to {s.geometry(main)}")
                 # Frames follow the new size: the far corner gets rectangles too.
                 self.assertTrue(until(lambda: translucent_rectangles(
                     s.screenshot().crop(before[2], before[3], int(screen[0]), int(screen[1])))[0] > 0, 5))
-                panel.click("Small Win")
+                panel.click("kSmallWinId")
                 self.assertTrue(until(lambda: s.geometry(main) == before), f"restored to {s.geometry(main)}")
                 self.end(s, main)
 

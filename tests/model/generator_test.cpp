@@ -17,7 +17,7 @@
 namespace kolmira {
 namespace {
 
-using kolmira::testing::ScriptedRandom;
+using kolmira::test::ScriptedRandom;
 
 // Widths that make no colour draw, so a call uses exactly 12 draws.
 ColourSettings UnitWidths(std::uint32_t centreColour) {

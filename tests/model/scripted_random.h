@@ -9,7 +9,7 @@
 
 #include "model/random_source.h"
 
-namespace kolmira::testing {
+namespace kolmira::test {
 
 // Hands out a fixed list of draws in order. Every request is counted, including any past the
 // end of the script, so a test that checks consumed() also catches a generator that draws too
@@ -40,4 +40,4 @@ class ScriptedRandom final : public RandomSource {
   std::size_t requested_ = 0;
 };
 
-}  // namespace kolmira::testing
+}  // namespace kolmira::test

@@ -5,7 +5,7 @@
 #include "panel/panel_fixture.h"
 #include "support/case_name.h"
 
-namespace kolmira::testing {
+namespace kolmira::test {
 namespace {
 
 struct ButtonCase {
@@ -18,8 +18,8 @@ class ButtonTest : public PanelTest, public ::testing::WithParamInterface<Button
 
 TEST_P(ButtonTest, Acts) {
   ASSERT_TRUE(main->IsVisible());
-  ASSERT_TRUE(main->generateEvent->IsSet());
-  ASSERT_FALSE(main->gridEvent->IsSet());
+  ASSERT_TRUE(main->Generating());
+  ASSERT_FALSE(main->GridShown());
   for (int id : GetParam().clicks) Click(id);
   GetParam().check(*main, *panel);
 }
@@ -27,50 +27,50 @@ TEST_P(ButtonTest, Acts) {
 INSTANTIATE_TEST_SUITE_P(
     EachButton, ButtonTest,
     ::testing::Values(
-        ButtonCase{"HideHidesWithoutDestroying", {1},
+        ButtonCase{"HideHidesWithoutDestroying", {kHideId},
                    [](RecordingMain& m, ControlDlg& p) {
                      EXPECT_FALSE(p.IsVisible());
                      EXPECT_TRUE(p.Exists());
                      EXPECT_TRUE(m.IsVisible());
                    }},
-        ButtonCase{"StopStartStops", {1000},
-                   [](RecordingMain& m, ControlDlg&) { EXPECT_FALSE(m.generateEvent->IsSet()); }},
-        ButtonCase{"StopStartTwiceRestarts", {1000, 1000},
-                   [](RecordingMain& m, ControlDlg&) { EXPECT_TRUE(m.generateEvent->IsSet()); }},
-        ButtonCase{"MaxWin", {1005}, [](RecordingMain& m, ControlDlg&) { EXPECT_TRUE(m.IsMaximized()); }},
-        ButtonCase{"SmallWinRestores", {1005, 1006},
+        ButtonCase{"StopStartStops", {kStopStartId},
+                   [](RecordingMain& m, ControlDlg&) { EXPECT_FALSE(m.Generating()); }},
+        ButtonCase{"StopStartTwiceRestarts", {kStopStartId, kStopStartId},
+                   [](RecordingMain& m, ControlDlg&) { EXPECT_TRUE(m.Generating()); }},
+        ButtonCase{"MaxWin", {kMaxWinId}, [](RecordingMain& m, ControlDlg&) { EXPECT_TRUE(m.IsMaximized()); }},
+        ButtonCase{"SmallWinRestores", {kMaxWinId, kSmallWinId},
                    [](RecordingMain& m, ControlDlg&) {
                      EXPECT_FALSE(m.IsMaximized());
                      EXPECT_TRUE(m.IsVisible());
                    }},
-        ButtonCase{"GridOn", {1007}, [](RecordingMain& m, ControlDlg&) { EXPECT_TRUE(m.gridEvent->IsSet()); }},
-        ButtonCase{"GridTwiceOff", {1007, 1007},
-                   [](RecordingMain& m, ControlDlg&) { EXPECT_FALSE(m.gridEvent->IsSet()); }},
+        ButtonCase{"GridOn", {kGridId}, [](RecordingMain& m, ControlDlg&) { EXPECT_TRUE(m.GridShown()); }},
+        ButtonCase{"GridTwiceOff", {kGridId, kGridId},
+                   [](RecordingMain& m, ControlDlg&) { EXPECT_FALSE(m.GridShown()); }},
         // The main window's OK ends its dialog; made modeless here, that shows as hiding it.
-        ButtonCase{"ExitEndsTheMainWindow", {1021},
+        ButtonCase{"ExitEndsTheMainWindow", {kExitId},
                    [](RecordingMain& m, ControlDlg& p) {
                      EXPECT_EQ(p.exitFlag, 1);
-                     EXPECT_FALSE(m.generateEvent->IsSet());
+                     EXPECT_FALSE(m.Generating());
                      EXPECT_FALSE(m.IsVisible());
                    }},
-        ButtonCase{"ExitWithGenerationStopped", {1000, 1021},
+        ButtonCase{"ExitWithGenerationStopped", {kStopStartId, kExitId},
                    [](RecordingMain& m, ControlDlg& p) {
                      EXPECT_EQ(p.exitFlag, 1);
-                     EXPECT_FALSE(m.generateEvent->IsSet());
+                     EXPECT_FALSE(m.Generating());
                      EXPECT_FALSE(m.IsVisible());
                    }}),
     kolmira::test::CaseName());
 
 TEST_F(PanelTest, CountReadOutFollowsTheMainWindowUntilExit) {
   main->Send(WM_APP_RECT_COUNT, 42, 0);
-  EXPECT_EQ(Text(1022), "42");
+  EXPECT_EQ(Text(kRectCountTextId), "42");
   main->Send(WM_APP_RECT_COUNT, 1001, 0);
-  EXPECT_EQ(Text(1022), "1001");
+  EXPECT_EQ(Text(kRectCountTextId), "1001");
 
-  Click(1021);
+  Click(kExitId);
   main->Send(WM_APP_RECT_COUNT, 7, 0);
   panel->ShowRectCount(8);
-  EXPECT_EQ(Text(1022), "1001");
+  EXPECT_EQ(Text(kRectCountTextId), "1001");
 }
 
 // Escape and the close box hide the panel as Hide does; Enter presses Exit.
@@ -93,4 +93,4 @@ TEST_F(PanelTest, EscapeAndCloseBoxHideEnterExits) {
 }
 
 }  // namespace
-}  // namespace kolmira::testing
+}  // namespace kolmira::test

@@ -5,7 +5,7 @@
 #include "panel/panel_fixture.h"
 #include "platform/message_box.h"
 
-namespace kolmira::testing {
+namespace kolmira::test {
 namespace {
 
 // Fails the panel's creation, which comes after the main window's own.
@@ -34,17 +34,17 @@ TEST(PanelCreation, FailureIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Error creating Dialog"});
 
     // Start-up went on to its last step.
-    EXPECT_NE(main.frameThread, nullptr);
-    EXPECT_TRUE(main.frameRunEvent->IsSet());
-    ASSERT_NE(main.controlDlg, nullptr);
-    EXPECT_FALSE(main.controlDlg->Exists());
-    EXPECT_EQ(main.maxRects, 500);
+    EXPECT_TRUE(main.FrameThreadRunning());
+    EXPECT_TRUE(main.FramesRunning());
+    ASSERT_NE(main.Panel(), nullptr);
+    EXPECT_FALSE(main.Panel()->Exists());
+    EXPECT_EQ(main.MaxRects(), 500);
 
     // What reaches for the panel does nothing; nothing was handed over.
     main.Send(WM_APP_RECT_COUNT, 12, 0);
     main.Send(platform::msg::RButtonUp, 0, 0);
     Settle();
-    EXPECT_EQ(main.settings, ColourSettings{});
+    EXPECT_EQ(main.Settings(), ColourSettings{});
     EXPECT_TRUE(main.received.empty());
     EXPECT_TRUE(main.Exists());
     main.StopFrameClock();
@@ -52,4 +52,4 @@ TEST(PanelCreation, FailureIsReportedAndTheProgramGoesOn) {
 }
 
 }  // namespace
-}  // namespace kolmira::testing
+}  // namespace kolmira::test

@@ -2,11 +2,11 @@
 #include "panel/panel_fixture.h"
 #include "support/case_name.h"
 
-namespace kolmira::testing {
+namespace kolmira::test {
 namespace {
 
 // One step of a script: a drag of the maximum count slider to a value, or a tick, after which
-// label 1014 and maxRects read as given.
+// label kCyclePointTextId and maxRects read as given.
 struct Step {
   int setMax;  // 0: a CYCLE_TIMER tick
   const char* label;
@@ -28,12 +28,12 @@ TEST_P(CycleTest, Sequence) {
     if (s.setMax == kTick) {
       Tick(ControlDlg::CYCLE_TIMER);
     } else {
-      Drag(1013, 1001 - s.setMax);
+      Drag(kMaxCountSliderId, 1001 - s.setMax);
     }
-    EXPECT_EQ(Text(1014), s.label);
-    EXPECT_EQ(main->maxRects, s.maxRects);
+    EXPECT_EQ(Text(kCyclePointTextId), s.label);
+    EXPECT_EQ(main->MaxRects(), s.maxRects);
     // The slider shows the count it gave the main window.
-    EXPECT_EQ(1001 - Bar(1013)->value(), s.maxRects);
+    EXPECT_EQ(1001 - Bar(kMaxCountSliderId)->value(), s.maxRects);
   }
 }
 
@@ -100,21 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Moving the maximum while cycling pauses the cycle; the pause's end restarts it from there.
 TEST_F(PanelTest, MaximumDraggedWhileCyclingPausesThenRestartsFromIt) {
-  Drag(1012, 1);  // 400 ms
+  Drag(kCycleSliderId, 1);  // 400 ms
   ASSERT_TRUE(Running(ControlDlg::CYCLE_TIMER));
   Tick(ControlDlg::CYCLE_TIMER);
   Tick(ControlDlg::CYCLE_TIMER);
-  ASSERT_EQ(Text(1014), "3");
+  ASSERT_EQ(Text(kCyclePointTextId), "3");
 
-  Drag(1013, 1001 - 40);
+  Drag(kMaxCountSliderId, 1001 - 40);
   EXPECT_FALSE(Running(ControlDlg::CYCLE_TIMER));
   EXPECT_TRUE(Running(ControlDlg::CYCLE_RESTART_TIMER));
   EXPECT_EQ(panel->TimerInterval(ControlDlg::CYCLE_RESTART_TIMER), 800u);
-  EXPECT_EQ(Text(1014), "40");
-  EXPECT_EQ(main->maxRects, 40);
+  EXPECT_EQ(Text(kCyclePointTextId), "40");
+  EXPECT_EQ(main->MaxRects(), 40);
 
   // A further step of the drag keeps the cycle paused.
-  Drag(1013, 1001 - 30);
+  Drag(kMaxCountSliderId, 1001 - 30);
   EXPECT_FALSE(Running(ControlDlg::CYCLE_TIMER));
   EXPECT_TRUE(Running(ControlDlg::CYCLE_RESTART_TIMER));
 
@@ -124,44 +124,44 @@ TEST_F(PanelTest, MaximumDraggedWhileCyclingPausesThenRestartsFromIt) {
   EXPECT_EQ(panel->TimerInterval(ControlDlg::CYCLE_TIMER), 400u);
 
   Tick(ControlDlg::CYCLE_TIMER);  // stepping up: one above the new maximum
-  EXPECT_EQ(Text(1014), "31");
-  EXPECT_EQ(main->maxRects, 31);
+  EXPECT_EQ(Text(kCyclePointTextId), "31");
+  EXPECT_EQ(main->MaxRects(), 31);
   Tick(ControlDlg::CYCLE_TIMER);
-  EXPECT_EQ(Text(1014), "30");
+  EXPECT_EQ(Text(kCyclePointTextId), "30");
   // Ticks leave the user's maximum and its label alone.
   EXPECT_EQ(panel->userMax, 30);
-  EXPECT_EQ(Text(1023), "30");
+  EXPECT_EQ(Text(kMaxCountTextId), "30");
 }
 
 // A pause that ends after cycling was switched off leaves it off; switched on again, the
 // cycle goes on from where it stopped.
 TEST_F(PanelTest, CyclingOffThenOnContinuesWhereItStopped) {
-  Drag(1013, 1001 - 8);
-  Drag(1012, 390);  // 11 ms
+  Drag(kMaxCountSliderId, 1001 - 8);
+  Drag(kCycleSliderId, 390);  // 11 ms
   for (int i = 0; i < 3; ++i) Tick(ControlDlg::CYCLE_TIMER);
-  ASSERT_EQ(Text(1014), "4");
+  ASSERT_EQ(Text(kCyclePointTextId), "4");
 
-  Drag(1013, 1001 - 8);  // same maximum: the pause starts, the count is not reset
+  Drag(kMaxCountSliderId, 1001 - 8);  // same maximum: the pause starts, the count is not reset
   ASSERT_TRUE(Running(ControlDlg::CYCLE_RESTART_TIMER));
-  Drag(1012, 400);  // off
+  Drag(kCycleSliderId, 400);  // off
   Tick(ControlDlg::CYCLE_RESTART_TIMER);
   EXPECT_FALSE(Running(ControlDlg::CYCLE_RESTART_TIMER));
   EXPECT_FALSE(Running(ControlDlg::CYCLE_TIMER));
 
-  Drag(1012, 390);
+  Drag(kCycleSliderId, 390);
   EXPECT_TRUE(Running(ControlDlg::CYCLE_TIMER));
   Tick(ControlDlg::CYCLE_TIMER);
-  EXPECT_EQ(Text(1014), "5");
-  EXPECT_EQ(main->maxRects, 5);
+  EXPECT_EQ(Text(kCyclePointTextId), "5");
+  EXPECT_EQ(main->MaxRects(), 5);
 }
 
 // The one-shot timers stop themselves before acting.
 TEST_F(PanelTest, SampleTimerFiresOnce) {
-  Drag(1015, 0);
+  Drag(kRedCentreSliderId, 0);
   ASSERT_TRUE(Running(ControlDlg::SAMPLE_TIMER));
   Tick(ControlDlg::SAMPLE_TIMER);
   EXPECT_FALSE(Running(ControlDlg::SAMPLE_TIMER));
 }
 
 }  // namespace
-}  // namespace kolmira::testing
+}  // namespace kolmira::test

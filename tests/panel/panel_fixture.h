@@ -17,8 +17,12 @@
 #include "app/kolmira_dlg.h"
 #include "panel/control_dlg.h"
 #include "platform/render_target.h"
+#include "res/resources.h"
 
-namespace kolmira::testing {
+namespace kolmira::test {
+
+// The panel's control ids, by name.
+using namespace kolmira::res;
 
 // Frames draw nothing: the panel is what these tests look at.
 class NullRenderFactory : public platform::RenderFactory {
@@ -54,12 +58,12 @@ class PanelTest : public ::testing::Test {
   void SetUp() override {
     main = std::make_unique<RecordingMain>();
     ASSERT_TRUE(main->CreateForTesting());
-    panel = main->controlDlg.get();
+    panel = main->Panel();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->Exists());
     initSettings = panel->settings;
     Settle();
-    startSettings = main->settings;
+    startSettings = main->Settings();
     main->received.clear();
   }
 
@@ -99,4 +103,4 @@ class PanelTest : public ::testing::Test {
   ColourSettings startSettings;  // the main window's, once start-up has settled
 };
 
-}  // namespace kolmira::testing
+}  // namespace kolmira::test

@@ -3,7 +3,7 @@
 
 #include "panel/panel_fixture.h"
 
-namespace kolmira::testing {
+namespace kolmira::test {
 namespace {
 
 struct SliderStart {
@@ -17,13 +17,17 @@ struct SliderStart {
 
 TEST_F(PanelTest, StartsWithItsRangesPositionsAndLabels) {
   const SliderStart sliders[] = {
-      {1013, 1, 1000, 701, 1023, "300"},  // maximum count 300
-      {1011, 1, 200, 200, 1029, "0"},     // delay 1, but the main window's 0 is shown
-      {1012, 1, 400, 400, 1039, "0"},     // cycle interval 1: off
-      {1015, 0, 255, 128, 1030, "127"},   {1016, 1, 255, 1, 1031, "255"},
-      {1018, 0, 255, 128, 1032, "127"},   {1019, 1, 255, 1, 1033, "255"},
-      {1020, 0, 255, 128, 1034, "127"},   {1017, 1, 255, 1, 1035, "255"},
-      {1024, 0, 255, 128, 1036, "127"},   {1025, 0, 255, 0, 1038, "255"},
+      {kMaxCountSliderId, 1, 1000, 701, kMaxCountTextId, "300"},  // maximum count 300
+      {kDelaySliderId, 1, 200, 200, kDelayTextId, "0"},  // delay 1, but the main window's 0 is shown
+      {kCycleSliderId, 1, 400, 400, kCycleIntervalTextId, "0"},  // cycle interval 1: off
+      {kRedCentreSliderId, 0, 255, 128, kRedCentreTextId, "127"},
+      {kRedWidthSliderId, 1, 255, 1, kRedWidthTextId, "255"},
+      {kGreenCentreSliderId, 0, 255, 128, kGreenCentreTextId, "127"},
+      {kGreenWidthSliderId, 1, 255, 1, kGreenWidthTextId, "255"},
+      {kBlueCentreSliderId, 0, 255, 128, kBlueCentreTextId, "127"},
+      {kBlueWidthSliderId, 1, 255, 1, kBlueWidthTextId, "255"},
+      {kAlphaCentreSliderId, 0, 255, 128, kAlphaCentreTextId, "127"},
+      {kAlphaWidthSliderId, 0, 255, 0, kAlphaWidthTextId, "255"},
   };
   for (const SliderStart& s : sliders) {
     SCOPED_TRACE(s.id);
@@ -34,13 +38,13 @@ TEST_F(PanelTest, StartsWithItsRangesPositionsAndLabels) {
     EXPECT_EQ(b->value(), s.pos);
     EXPECT_EQ(Text(s.valueLabel), s.text);
   }
-  EXPECT_EQ(Text(1014), "0");
-  EXPECT_EQ(Text(1022), "o/p RID");
-  EXPECT_EQ(Text(1027), "Cycle OFF. Scroll Cycle Interval to start.");
-  EXPECT_EQ(Text(1028), "Rects in Deque:");
+  EXPECT_EQ(Text(kCyclePointTextId), "0");
+  EXPECT_EQ(Text(kRectCountTextId), "o/p RID");
+  EXPECT_EQ(Text(kCycleStatusTextId), "Cycle OFF. Scroll Cycle Interval to start.");
+  EXPECT_EQ(Text(kRectCountCaptionId), "Rects in Deque:");
 
-  EXPECT_EQ(main->maxRects, 300);
-  EXPECT_EQ(main->frameDelay.load(), 0);
+  EXPECT_EQ(main->MaxRects(), 300);
+  EXPECT_EQ(main->FrameDelay(), 0);
   EXPECT_EQ(panel->userMax, 300);
   EXPECT_EQ(panel->exitFlag, 0);
   EXPECT_EQ(initSettings, (ColourSettings{0x7F7F7F, 255, 255, 255, 255, 255}));
@@ -58,8 +62,10 @@ TEST_F(PanelTest, SliderValueReadsTheTopOfTheTrackAsItsLargest) {
     int value;
   };
   const Case cases[] = {
-      {1013, 1, 1000}, {1013, 1000, 1}, {1011, 1, 200}, {1011, 200, 1}, {1012, 1, 400},
-      {1012, 400, 1},  {1015, 0, 255},  {1015, 255, 0}, {1016, 255, 1}, {1025, 255, 0},
+      {kMaxCountSliderId, 1, 1000}, {kMaxCountSliderId, 1000, 1}, {kDelaySliderId, 1, 200},
+      {kDelaySliderId, 200, 1}, {kCycleSliderId, 1, 400}, {kCycleSliderId, 400, 1},
+      {kRedCentreSliderId, 0, 255}, {kRedCentreSliderId, 255, 0}, {kRedWidthSliderId, 255, 1},
+      {kAlphaWidthSliderId, 255, 0},
   };
   for (const Case& c : cases) {
     platform::ScrollBar bar;
@@ -74,8 +80,12 @@ TEST_F(PanelTest, SliderValueReadsTheTopOfTheTrackAsItsLargest) {
 // slider, and each hidden frame stands between the centre and width sliders it previews.
 TEST_F(PanelTest, LabelsAndFramesStandWithTheirSliders) {
   const std::pair<int, int> sliderAndLabel[] = {
-      {1013, 1023}, {1011, 1029}, {1012, 1039}, {1015, 1030}, {1016, 1031}, {1018, 1032},
-      {1019, 1033}, {1020, 1034}, {1017, 1035}, {1024, 1036}, {1025, 1038},
+      {kMaxCountSliderId, kMaxCountTextId}, {kDelaySliderId, kDelayTextId},
+      {kCycleSliderId, kCycleIntervalTextId}, {kRedCentreSliderId, kRedCentreTextId},
+      {kRedWidthSliderId, kRedWidthTextId}, {kGreenCentreSliderId, kGreenCentreTextId},
+      {kGreenWidthSliderId, kGreenWidthTextId}, {kBlueCentreSliderId, kBlueCentreTextId},
+      {kBlueWidthSliderId, kBlueWidthTextId}, {kAlphaCentreSliderId, kAlphaCentreTextId},
+      {kAlphaWidthSliderId, kAlphaWidthTextId},
   };
   for (auto [slider, label] : sliderAndLabel) {
     const platform::Rect s = panel->ItemRect(slider);
@@ -86,8 +96,10 @@ TEST_F(PanelTest, LabelsAndFramesStandWithTheirSliders) {
   struct FrameOf {
     int frame, centre, width;
   };
-  for (const FrameOf& f : {FrameOf{1040, 1015, 1016}, FrameOf{1041, 1018, 1019}, FrameOf{1042, 1020, 1017},
-                           FrameOf{1043, 1024, 1025}}) {
+  for (const FrameOf& f : {FrameOf{kRedFrameId, kRedCentreSliderId, kRedWidthSliderId},
+                           FrameOf{kGreenFrameId, kGreenCentreSliderId, kGreenWidthSliderId},
+                           FrameOf{kBlueFrameId, kBlueCentreSliderId, kBlueWidthSliderId},
+                           FrameOf{kAlphaFrameId, kAlphaCentreSliderId, kAlphaWidthSliderId}}) {
     const platform::Rect r = panel->ItemRect(f.frame);
     EXPECT_GT(r.left, panel->ItemRect(f.centre).right) << f.frame;
     EXPECT_LT(r.right, panel->ItemRect(f.width).left) << f.frame;
@@ -95,13 +107,13 @@ TEST_F(PanelTest, LabelsAndFramesStandWithTheirSliders) {
     EXPECT_EQ(r.bottom, panel->ItemRect(f.centre).bottom) << f.frame;
     EXPECT_FALSE(panel->Item(f.frame)->isVisible()) << f.frame;
   }
-  EXPECT_FALSE(panel->Item(1037)->isVisible());
+  EXPECT_FALSE(panel->Item(kSampleId)->isVisible());
   // The two right-aligned texts end just left of the values they introduce.
-  EXPECT_LT(panel->ItemRect(1027).right, panel->ItemRect(1014).left);
-  EXPECT_LT(panel->ItemRect(1028).right, panel->ItemRect(1022).left);
-  EXPECT_TRUE(Host()->findChild<QLabel*>("1027")->alignment() & Qt::AlignRight);
+  EXPECT_LT(panel->ItemRect(kCycleStatusTextId).right, panel->ItemRect(kCyclePointTextId).left);
+  EXPECT_LT(panel->ItemRect(kRectCountCaptionId).right, panel->ItemRect(kRectCountTextId).left);
+  EXPECT_TRUE(Host()->findChild<QLabel*>(QString::number(kCycleStatusTextId))->alignment() & Qt::AlignRight);
 
-  auto* exitButton = Host()->findChild<QPushButton*>("1021");
+  auto* exitButton = Host()->findChild<QPushButton*>(QString::number(kExitId));
   ASSERT_NE(exitButton, nullptr);
   EXPECT_TRUE(exitButton->isDefault());
   EXPECT_EQ(Host()->windowTitle().toStdString(),
@@ -109,4 +121,4 @@ TEST_F(PanelTest, LabelsAndFramesStandWithTheirSliders) {
 }
 
 }  // namespace
-}  // namespace kolmira::testing
+}  // namespace kolmira::test

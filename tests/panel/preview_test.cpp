@@ -4,7 +4,7 @@
 #include "panel/panel_fixture.h"
 #include "support/case_name.h"
 
-namespace kolmira::testing {
+namespace kolmira::test {
 namespace {
 
 QColor PixelAt(const QImage& image, const platform::Rect& r, double fx, double fy) {
@@ -22,17 +22,17 @@ TEST_F(PanelTest, EachPaintHandsOverFourRecordsOfTheSliders) {
   const ColourSettings start{0x7F7F7F, 127, 255, 255, 255, 255};
   ASSERT_EQ(main->received.size(), 4u);
   for (const ColourSettings& s : main->received) EXPECT_EQ(s, start);
-  EXPECT_EQ(main->settings, start);
+  EXPECT_EQ(main->Settings(), start);
 
   main->received.clear();
-  Drag(1015, 55);   // red centre 200
-  Drag(1018, 255);  // green centre 0
-  Drag(1020, 15);   // blue centre 240
-  Drag(1024, 155);  // alpha centre 100
-  Drag(1025, 245);  // alpha width 10
-  Drag(1016, 235);  // red width 21
-  Drag(1019, 205);  // green width 51
-  Drag(1017, 1);    // blue width 255
+  Drag(kRedCentreSliderId, 55);   // red centre 200
+  Drag(kGreenCentreSliderId, 255);  // green centre 0
+  Drag(kBlueCentreSliderId, 15);   // blue centre 240
+  Drag(kAlphaCentreSliderId, 155);  // alpha centre 100
+  Drag(kAlphaWidthSliderId, 245);  // alpha width 10
+  Drag(kRedWidthSliderId, 235);  // red width 21
+  Drag(kGreenWidthSliderId, 205);  // green width 51
+  Drag(kBlueWidthSliderId, 1);    // blue width 255
   Paint();
   Settle();
   // What these drags asked to be repainted has been painted too; every paint sends four.
@@ -40,13 +40,13 @@ TEST_F(PanelTest, EachPaintHandsOverFourRecordsOfTheSliders) {
   EXPECT_EQ(main->received.size() % 4, 0u);
   const ColourSettings moved{0xF000C8, 100, 10, 21, 51, 255};
   for (const ColourSettings& s : main->received) EXPECT_EQ(s, moved);
-  EXPECT_EQ(main->settings, moved);
+  EXPECT_EQ(main->Settings(), moved);
   EXPECT_EQ(panel->settings, moved);
 }
 
 // However little of the panel needs painting, the whole sequence runs.
 TEST_F(PanelTest, PaintOfTheSampleAloneStillHandsOverFour) {
-  const platform::Rect s = panel->ItemRect(1037);
+  const platform::Rect s = panel->ItemRect(kSampleId);
   Host()->repaint(QRect(s.left, s.top, s.right - s.left, s.bottom - s.top));
   Settle();
   EXPECT_EQ(main->received.size(), 4u);
@@ -55,11 +55,11 @@ TEST_F(PanelTest, PaintOfTheSampleAloneStillHandsOverFour) {
 // The sample is painted before the bars gather the new colour: it catches up on the repaint
 // that SAMPLE_TIMER asks for.
 TEST_F(PanelTest, SampleShowsTheOldCentreColourUntilTheSampleTimer) {
-  const platform::Rect sample = panel->ItemRect(1037);
+  const platform::Rect sample = panel->ItemRect(kSampleId);
   ASSERT_EQ(PixelAt(Paint(), sample, 0.5, 0.5), Rgb(0x7F, 0x7F, 0x7F));
 
-  Drag(1015, 0);    // red centre 255
-  Drag(1020, 200);  // blue centre 55
+  Drag(kRedCentreSliderId, 0);    // red centre 255
+  Drag(kBlueCentreSliderId, 200);  // blue centre 55
   EXPECT_EQ(PixelAt(Paint(), sample, 0.5, 0.5), Rgb(0x7F, 0x7F, 0x7F));
 
   ASSERT_TRUE(Running(ControlDlg::SAMPLE_TIMER));
@@ -104,27 +104,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BarsCase{"Start",
                  {},
-                 {{1040, 0.5, 0.5, kRed},
-                  {1041, 0.5, 0.5, kGreen},
-                  {1042, 0.5, 0.5, kBlue},
-                  {1043, 0.5, 0.5, kBlack},
+                 {{kRedFrameId, 0.5, 0.5, kRed},
+                  {kGreenFrameId, 0.5, 0.5, kGreen},
+                  {kBlueFrameId, 0.5, 0.5, kBlue},
+                  {kAlphaFrameId, 0.5, 0.5, kBlack},
                   // Inside each frame but beside its bar: the frame's white.
-                  {1040, 0.15, 0.5, kWhite},
-                  {1043, 0.15, 0.5, kWhite},
-                  {1041, 0.5, 0.02, kWhite}}},
+                  {kRedFrameId, 0.15, 0.5, kWhite},
+                  {kAlphaFrameId, 0.15, 0.5, kWhite},
+                  {kGreenFrameId, 0.5, 0.02, kWhite}}},
         // Red centre at the top: a full-breadth bar in the upper half only.
-        BarsCase{"RedCentreTop", {{1015, 0}}, {{1040, 0.5, 0.2, kRed}, {1040, 0.1, 0.2, kRed}, {1040, 0.5, 0.7, kWhite}}},
+        BarsCase{"RedCentreTop", {{kRedCentreSliderId, 0}}, {{kRedFrameId, 0.5, 0.2, kRed}, {kRedFrameId, 0.1, 0.2, kRed}, {kRedFrameId, 0.5, 0.7, kWhite}}},
         // Blue width at its bottom: only a thin band around the centre; green keeps its bar.
         BarsCase{"BlueWidthBottom",
-                 {{1017, 255}},
-                 {{1042, 0.5, 0.5, kBlue}, {1042, 0.5, 0.3, kWhite}, {1041, 0.5, 0.3, kGreen}}},
+                 {{kBlueWidthSliderId, 255}},
+                 {{kBlueFrameId, 0.5, 0.5, kBlue}, {kBlueFrameId, 0.5, 0.3, kWhite}, {kGreenFrameId, 0.5, 0.3, kGreen}}},
         // Green centre at the bottom: a narrow bar in the lower half.
         BarsCase{"GreenCentreBottom",
-                 {{1018, 255}},
-                 {{1041, 0.5, 0.8, kGreen}, {1041, 0.5, 0.3, kWhite}, {1041, 0.2, 0.8, kWhite}}},
+                 {{kGreenCentreSliderId, 255}},
+                 {{kGreenFrameId, 0.5, 0.8, kGreen}, {kGreenFrameId, 0.5, 0.3, kWhite}, {kGreenFrameId, 0.2, 0.8, kWhite}}},
         // Alpha width 0: the crossed edges still draw a band.
-        BarsCase{"AlphaWidthZero", {{1025, 255}}, {{1043, 0.5, 0.5, kBlack}, {1043, 0.5, 0.3, kWhite}}}),
+        BarsCase{"AlphaWidthZero", {{kAlphaWidthSliderId, 255}}, {{kAlphaFrameId, 0.5, 0.5, kBlack}, {kAlphaFrameId, 0.5, 0.3, kWhite}}}),
     kolmira::test::CaseName());
 
 }  // namespace
-}  // namespace kolmira::testing
+}  // namespace kolmira::test

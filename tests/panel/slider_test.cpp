@@ -4,14 +4,18 @@
 #include "panel/panel_fixture.h"
 #include "support/case_name.h"
 
-namespace kolmira::testing {
+namespace kolmira::test {
 namespace {
 
 constexpr const char* kCycleOff = "Cycle OFF. Scroll Cycle Interval to start.";
 constexpr const char* kCycleOn = "To stop slide CIT to 0. Cycle Point:";
 
 // The value labels, to see that a drag touches only its own.
-const int kValueLabels[] = {1014, 1023, 1029, 1039, 1027, 1022, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1038};
+const int kValueLabels[] = {
+    kCyclePointTextId, kMaxCountTextId, kDelayTextId, kCycleIntervalTextId, kCycleStatusTextId,
+    kRectCountTextId, kRedCentreTextId, kRedWidthTextId, kGreenCentreTextId, kGreenWidthTextId,
+    kBlueCentreTextId, kBlueWidthTextId, kAlphaCentreTextId, kAlphaWidthTextId
+};
 
 struct DragCase {
   const char* name;
@@ -25,9 +29,9 @@ class SliderDragTest : public PanelTest, public ::testing::WithParamInterface<Dr
  public:
   // Only the count, delay and cycle sliders act on the main window; colours wait for a paint.
   static void MainUntouched(PanelTest& t, RecordingMain& m, ControlDlg&) {
-    EXPECT_EQ(m.settings, t.startSettings);
-    EXPECT_EQ(m.maxRects, 300);
-    EXPECT_EQ(m.frameDelay.load(), 0);
+    EXPECT_EQ(m.Settings(), t.startSettings);
+    EXPECT_EQ(m.MaxRects(), 300);
+    EXPECT_EQ(m.FrameDelay(), 0);
     EXPECT_TRUE(m.received.empty());
   }
   static void ColourCentre(PanelTest& t, RecordingMain& m, ControlDlg& p) {
@@ -68,60 +72,64 @@ INSTANTIATE_TEST_SUITE_P(
     EachSlider, SliderDragTest,
     ::testing::Values(
         DragCase{"MaxCount",
-                 1013,
+                 kMaxCountSliderId,
                  {951},
-                 {{1014, "50"}, {1023, "50"}},
+                 {{kCyclePointTextId, "50"}, {kMaxCountTextId, "50"}},
                  [](PanelTest&, RecordingMain& m, ControlDlg& p) {
-                   EXPECT_EQ(m.maxRects, 50);
+                   EXPECT_EQ(m.MaxRects(), 50);
                    EXPECT_EQ(p.userMax, 50);
                    SliderDragTest::NoCycleTimers(p);  // cycling is off: nothing to pause
                  }},
         DragCase{"MaxCountTop",
-                 1013,
+                 kMaxCountSliderId,
                  {1},
-                 {{1014, "1000"}, {1023, "1000"}},
+                 {{kCyclePointTextId, "1000"}, {kMaxCountTextId, "1000"}},
                  [](PanelTest&, RecordingMain& m, ControlDlg& p) {
-                   EXPECT_EQ(m.maxRects, 1000);
+                   EXPECT_EQ(m.MaxRects(), 1000);
                    EXPECT_EQ(p.userMax, 1000);
                  }},
-        DragCase{"Delay", 1011, {151}, {{1029, "50"}},
-                 [](PanelTest&, RecordingMain& m, ControlDlg&) { EXPECT_EQ(m.frameDelay.load(), 50); }},
-        DragCase{"DelayBottomIsOneNotZero", 1011, {150, 200}, {{1029, "1"}},
-                 [](PanelTest&, RecordingMain& m, ControlDlg&) { EXPECT_EQ(m.frameDelay.load(), 1); }},
+        DragCase{"Delay", kDelaySliderId, {151}, {{kDelayTextId, "50"}},
+                 [](PanelTest&, RecordingMain& m, ControlDlg&) { EXPECT_EQ(m.FrameDelay(), 50); }},
+        DragCase{"DelayBottomIsOneNotZero", kDelaySliderId, {150, 200}, {{kDelayTextId, "1"}},
+                 [](PanelTest&, RecordingMain& m, ControlDlg&) { EXPECT_EQ(m.FrameDelay(), 1); }},
         DragCase{"CycleTop",
-                 1012,
+                 kCycleSliderId,
                  {1},
-                 {{1039, "400"}, {1027, kCycleOn}},
+                 {{kCycleIntervalTextId, "400"}, {kCycleStatusTextId, kCycleOn}},
                  [](PanelTest&, RecordingMain& m, ControlDlg& p) {
                    EXPECT_TRUE(p.TimerRunning(ControlDlg::CYCLE_TIMER));
                    EXPECT_EQ(p.TimerInterval(ControlDlg::CYCLE_TIMER), 400u);
-                   EXPECT_EQ(m.maxRects, 300);  // the first step comes with the first tick
+                   EXPECT_EQ(m.MaxRects(), 300);  // the first step comes with the first tick
                  }},
         DragCase{"CycleTwoTicksAtTheTimerFloor",
-                 1012,
+                 kCycleSliderId,
                  {399},
-                 {{1039, "2"}, {1027, kCycleOn}},
+                 {{kCycleIntervalTextId, "2"}, {kCycleStatusTextId, kCycleOn}},
                  [](PanelTest&, RecordingMain&, ControlDlg& p) {
                    EXPECT_TRUE(p.TimerRunning(ControlDlg::CYCLE_TIMER));
                    EXPECT_EQ(p.TimerInterval(ControlDlg::CYCLE_TIMER), 10u);
                  }},
-        DragCase{"RedCentre", 1015, {55}, {{1030, "200"}}, &SliderDragTest::ColourCentre},
-        DragCase{"GreenCentre", 1018, {255}, {{1032, "0"}}, &SliderDragTest::ColourCentre},
-        DragCase{"BlueCentre", 1020, {0}, {{1034, "255"}}, &SliderDragTest::ColourCentre},
-        DragCase{"RedWidth", 1016, {156}, {{1031, "100"}}, &SliderDragTest::ColourOther},
-        DragCase{"GreenWidthBottom", 1019, {255}, {{1033, "1"}}, &SliderDragTest::ColourOther},
-        DragCase{"BlueWidth", 1017, {246}, {{1035, "10"}}, &SliderDragTest::ColourOther},
+        DragCase{"RedCentre", kRedCentreSliderId, {55}, {{kRedCentreTextId, "200"}}, &SliderDragTest::ColourCentre},
+        DragCase{"GreenCentre", kGreenCentreSliderId, {255}, {{kGreenCentreTextId, "0"}}, &SliderDragTest::ColourCentre},
+        DragCase{"BlueCentre", kBlueCentreSliderId, {0}, {{kBlueCentreTextId, "255"}}, &SliderDragTest::ColourCentre},
+        DragCase{"RedWidth", kRedWidthSliderId, {156}, {{kRedWidthTextId, "100"}}, &SliderDragTest::ColourOther},
+        DragCase{"GreenWidthBottom", kGreenWidthSliderId, {255}, {{kGreenWidthTextId, "1"}}, &SliderDragTest::ColourOther},
+        DragCase{"BlueWidth", kBlueWidthSliderId, {246}, {{kBlueWidthTextId, "10"}}, &SliderDragTest::ColourOther},
         // The alpha centre repaints only its frame, not the sample.
-        DragCase{"AlphaCentre", 1024, {55}, {{1036, "200"}}, &SliderDragTest::ColourOther},
-        DragCase{"AlphaWidthBottom", 1025, {255}, {{1038, "0"}}, &SliderDragTest::ColourOther}),
+        DragCase{"AlphaCentre", kAlphaCentreSliderId, {55}, {{kAlphaCentreTextId, "200"}}, &SliderDragTest::ColourOther},
+        DragCase{"AlphaWidthBottom", kAlphaWidthSliderId, {255}, {{kAlphaWidthTextId, "0"}}, &SliderDragTest::ColourOther}),
     kolmira::test::CaseName());
 
 // Arrows, track, keys and the wheel report their own codes, which change nothing.
 TEST_F(PanelTest, ArrowsAndTrackChangeNothing) {
-  const int sliders[] = {1013, 1011, 1012, 1015, 1016, 1018, 1019, 1020, 1017, 1024, 1025};
+  const int sliders[] = {
+      kMaxCountSliderId, kDelaySliderId, kCycleSliderId, kRedCentreSliderId, kRedWidthSliderId,
+      kGreenCentreSliderId, kGreenWidthSliderId, kBlueCentreSliderId, kBlueWidthSliderId,
+      kAlphaCentreSliderId, kAlphaWidthSliderId
+  };
   std::map<int, std::string> labels;
   for (int id : kValueLabels) labels[id] = Text(id);
-  const ColourSettings settingsBefore = main->settings;
+  const ColourSettings settingsBefore = main->Settings();
 
   for (int id : sliders) {
     QScrollBar* b = Bar(id);
@@ -136,45 +144,45 @@ TEST_F(PanelTest, ArrowsAndTrackChangeNothing) {
     }
   }
   for (int id : kValueLabels) EXPECT_EQ(Text(id), labels[id]) << "label " << id;
-  EXPECT_EQ(main->maxRects, 300);
-  EXPECT_EQ(main->frameDelay.load(), 0);
+  EXPECT_EQ(main->MaxRects(), 300);
+  EXPECT_EQ(main->FrameDelay(), 0);
   EXPECT_EQ(panel->userMax, 300);
   for (std::uintptr_t t : {ControlDlg::CYCLE_TIMER, ControlDlg::CYCLE_RESTART_TIMER, ControlDlg::SAMPLE_TIMER})
     EXPECT_FALSE(Running(t)) << "timer " << t;
   Settle();
   // No repaint was asked for, so nothing new was handed over.
   EXPECT_TRUE(main->received.empty());
-  EXPECT_EQ(main->settings, settingsBefore);
+  EXPECT_EQ(main->Settings(), settingsBefore);
 }
 
 // Every step of one drag acts; the release leaves the thumb where the last step put it.
 TEST_F(PanelTest, EachStepOfADragActsAndTheReleaseKeepsIt) {
-  QScrollBar* b = Bar(1013);
+  QScrollBar* b = Bar(kMaxCountSliderId);
   ASSERT_NE(b, nullptr);
   b->setSliderDown(true);
   for (int pos : {600, 800, 990}) {
     b->setSliderPosition(pos);
-    EXPECT_EQ(main->maxRects, 1001 - pos);
-    EXPECT_EQ(Text(1023), std::to_string(1001 - pos));
+    EXPECT_EQ(main->MaxRects(), 1001 - pos);
+    EXPECT_EQ(Text(kMaxCountTextId), std::to_string(1001 - pos));
   }
   b->setSliderDown(false);
   EXPECT_EQ(b->value(), 990);
-  EXPECT_EQ(main->maxRects, 11);
+  EXPECT_EQ(main->MaxRects(), 11);
   EXPECT_EQ(panel->userMax, 11);
 }
 
 TEST_F(PanelTest, CycleSliderAtTheBottomTurnsCyclingOff) {
-  Drag(1012, 300);  // 101 ms
+  Drag(kCycleSliderId, 300);  // 101 ms
   ASSERT_TRUE(Running(ControlDlg::CYCLE_TIMER));
-  ASSERT_EQ(Text(1027), kCycleOn);
-  ASSERT_EQ(Text(1039), "101");
+  ASSERT_EQ(Text(kCycleStatusTextId), kCycleOn);
+  ASSERT_EQ(Text(kCycleIntervalTextId), "101");
 
-  Drag(1012, 400);
+  Drag(kCycleSliderId, 400);
   EXPECT_FALSE(Running(ControlDlg::CYCLE_TIMER));
-  EXPECT_EQ(Text(1039), "0");
-  EXPECT_EQ(Text(1027), kCycleOff);
-  EXPECT_EQ(Bar(1012)->value(), 400);
+  EXPECT_EQ(Text(kCycleIntervalTextId), "0");
+  EXPECT_EQ(Text(kCycleStatusTextId), kCycleOff);
+  EXPECT_EQ(Bar(kCycleSliderId)->value(), 400);
 }
 
 }  // namespace
-}  // namespace kolmira::testing
+}  // namespace kolmira::test

@@ -14,7 +14,7 @@ namespace {
 constexpr MessageId kPing = msg::App + 0x40;
 
 const ControlTemplate kNoControls[] = {{7, ControlKind::PushButton, "Seven", 5, 5, 40, 14}};
-const DialogTemplate kPlain{1, "Plain", 0, 0, 100, 60, 8, DialogFrame::Captioned, false, false, false, kNoControls};
+const DialogTemplate kPlain{1, "Plain", 0, 0, 100, 60, 8, DialogFrame::Captioned, false, false, kNoControls};
 
 // A window that counts its pings and remembers their parameters in order.
 class Pinged : public Dialog {

@@ -1,4 +1,4 @@
-#include "platform/cairo_canvas.h"
+#include "render/cairo_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,7 @@ struct ByNameAndBands {
   }
 };
 
-using platform::CairoCanvasTarget;
+using render::CairoCanvasTarget;
 using platform::ColorF;
 
 constexpr ColorF kBlack{0.0f, 0.0f, 0.0f, 1.0f};

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "model/rect_store.h"
-#include "platform/cairo_canvas.h"
+#include "model/scripted_random.h"
+#include "render/cairo_canvas.h"
+#include "render/frame.h"
 #include "render/pixel_canvas.h"
 #include "support/recording_target.h"
 #include "support/case_name.h"
@@ -19,15 +21,23 @@ namespace kolmira::test {
 namespace {
 
 using ::testing::ElementsAre;
-using platform::CairoCanvasTarget;
+using render::CairoCanvasTarget;
 
-constexpr platform::ColorF kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Argb kBlackPixel{255, 0, 0, 0};
 
 RectStore StoreOf(const std::vector<RectEntry>& entries) {
   RectStore store;
   for (const RectEntry& e : entries) store.BoundedInsert(e, 1000);
   return store;
+}
+
+// One frame of the store as it stands, on a canvas: nothing is generated (the random source
+// has nothing to give).
+void PaintFrame(PixelCanvas& canvas, RectStore store, bool grid) {
+  ScriptedRandom noDraws;
+  render::FrameModel model{.store = store, .random = noDraws, .generate = false, .grid = grid};
+  CairoCanvasTarget target(canvas.buffer());
+  render::ComposeFrame(target, model);
 }
 
 // A pixel of an opaque colour at `cover` over opaque black.
@@ -57,12 +67,7 @@ TEST(ScreenColourTest, EntryBytesOver255AndAlphaAsStoredBlendOverBlack) {
 
   // Painted for real; the second entry is the newest and stays unpainted.
   PixelCanvas canvas(8, 6);
-  CairoCanvasTarget target(canvas.buffer());
-  std::optional<platform::SolidBrush> brush;
-  target.BeginDraw();
-  target.Clear(kBlack);
-  render::PaintStore(target, StoreOf({entry, {0xFFFFFFu, 1.0f, {0, 0, 8, 6}}}), brush);
-  target.EndDraw();
+  PaintFrame(canvas, StoreOf({entry, {0xFFFFFFu, 1.0f, {0, 0, 8, 6}}}), /*grid=*/false);
 
   EXPECT_EQ(Mismatches(canvas,
                        [](int x, int y) {
@@ -183,12 +188,7 @@ TEST_P(GridPixelsTest, LinesLightTheColumnsBesideEachMultipleOfTenButNotTheFarEd
   const GridPixelCase& c = GetParam();
   const int height = 10;  // one horizontal line, at y = 0; none on the bottom edge
   PixelCanvas canvas(c.width, height);
-  CairoCanvasTarget target(canvas.buffer());
-  std::optional<platform::SolidBrush> brush;
-  target.BeginDraw();
-  target.Clear(kBlack);
-  render::DrawGrid(target, brush);
-  target.EndDraw();
+  PaintFrame(canvas, RectStore{}, /*grid=*/true);
 
   const Argb quarter = Covered(render::kGridColour, 0.25);
   EXPECT_EQ(Mismatches(canvas,
@@ -207,16 +207,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridPixelsTest,
 
 TEST(GridLayeringTest, RectanglesPaintedAfterTheGridCoverIt) {
   PixelCanvas canvas(30, 20);
-  CairoCanvasTarget target(canvas.buffer());
-  std::optional<platform::SolidBrush> brush;
   // Opaque, across the lines at x = 10 and y = 10; then the unpainted newest.
-  const RectStore store = StoreOf({{PackColour(200, 40, 0), 1.0f, {5, 5, 15, 15}},
-                                   {0xFFFFFFu, 1.0f, {0, 0, 30, 20}}});
-  target.BeginDraw();
-  target.Clear(kBlack);
-  render::DrawGrid(target, brush);
-  render::PaintStore(target, store, brush);
-  target.EndDraw();
+  PaintFrame(canvas,
+             StoreOf({{PackColour(200, 40, 0), 1.0f, {5, 5, 15, 15}}, {0xFFFFFFu, 1.0f, {0, 0, 30, 20}}}),
+             /*grid=*/true);
 
   for (int y = 5; y < 15; ++y) {
     for (int x = 5; x < 15; ++x) {

@@ -3,27 +3,25 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "model/colour_settings.h"
-#include "model/generator.h"
 #include "model/random_source.h"
 #include "model/rect_store.h"
-#include "platform/cairo_canvas.h"
-#include "render/composition.h"
+#include "render/cairo_canvas.h"
+#include "render/damage/canvas_history.h"
+#include "render/frame.h"
+#include "render/pixel_canvas.h"
 
 namespace kolmira::test {
 namespace {
 
-using platform::CairoCanvasTarget;
-using platform::CanvasHistory;
+using render::CairoCanvasTarget;
+using render::CanvasHistory;
 using platform::ColorF;
 using platform::Rect;
 
@@ -37,41 +35,6 @@ class SeededRandom final : public RandomSource {
  private:
   std::minstd_rand engine_;
 };
-
-// Pixels a test owns. A new canvas starts as junk, as a reallocated window buffer may.
-struct Canvas {
-  Canvas(int w, int h, double s)
-      : width(w), height(h), scale(s),
-        pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0x5A3C9E21u) {}
-  platform::CanvasBuffer buffer() {
-    return {reinterpret_cast<std::uint8_t*>(pixels.data()), width, height, width * 4, scale};
-  }
-  int width;
-  int height;
-  double scale;
-  std::vector<std::uint32_t> pixels;
-};
-
-// Empty when the two hold the same bytes; else the first difference spelled out.
-std::string Difference(const Canvas& got, const Canvas& want) {
-  if (got.pixels.size() == want.pixels.size() &&
-      std::memcmp(got.pixels.data(), want.pixels.data(), got.pixels.size() * 4) == 0) {
-    return {};
-  }
-  std::size_t differ = 0;
-  std::size_t first = 0;
-  for (std::size_t i = got.pixels.size(); i-- > 0;) {
-    if (got.pixels[i] != want.pixels[i]) {
-      ++differ;
-      first = i;
-    }
-  }
-  std::ostringstream out;
-  out << differ << " pixels differ, first at (" << first % static_cast<std::size_t>(got.width)
-      << "," << first / static_cast<std::size_t>(got.width) << "): " << std::hex << got.pixels[first]
-      << " instead of " << want.pixels[first];
-  return out.str();
-}
 
 double Area(const std::vector<Rect>& rects) {
   double a = 0;
@@ -123,22 +86,6 @@ const Step kSession[] = {
 };
 constexpr int kSessionFrames = 10000;
 
-// A frame as the main window makes one: clear to black, the grid when on, one new rectangle
-// when generating (on the first target of the frame only), the stored rectangles.
-void Compose(platform::RenderTarget& target, RectStore& store, SeededRandom& random,
-             std::int32_t maxRects, bool grid, bool generate) {
-  std::optional<platform::SolidBrush> brush;
-  target.BeginDraw();
-  target.Clear(kBlack);
-  if (grid) render::DrawGrid(target, brush);
-  const platform::SizeF size = target.GetSize();
-  if (generate && size.width > 0 && size.height > 0) {
-    GenerateRect(SizeF{size.width, size.height}, ColourSettings{}, maxRects, store, random);
-  }
-  render::PaintStore(target, store, brush);
-  target.EndDraw();
-}
-
 class SessionTest : public ::testing::TestWithParam<double> {};
 
 // Both a history that recomposes any share of the canvas in part (the strictest) and the
@@ -151,8 +98,8 @@ TEST_P(SessionTest, TrackedCanvasEqualsAFullRecompositionEveryFrame) {
   std::int32_t maxRects = 0;
   bool generate = false;
   bool grid = false;
-  std::optional<Canvas> tracked;
-  std::optional<Canvas> full;
+  std::optional<PixelCanvas> tracked;
+  std::optional<PixelCanvas> full;
   int partial = 0;
   int unchanged = 0;
   const Step* next = std::begin(kSession);
@@ -172,10 +119,14 @@ TEST_P(SessionTest, TrackedCanvasEqualsAFullRecompositionEveryFrame) {
       pictureChanges = pictureChanges || next->toggleGrid || canvasChanges;
       ++next;
     }
+    // A frame as the program makes one, then the same picture composed whole without a history.
+    render::FrameModel model{
+        .store = store, .random = random, .maxRects = maxRects, .generate = generate, .grid = grid};
     CairoCanvasTarget target(tracked->buffer(), 0, &history);
-    Compose(target, store, random, maxRects, grid, generate);
+    render::ComposeFrame(target, model);
+    model.generate = false;
     CairoCanvasTarget reference(full->buffer());
-    Compose(reference, store, random, maxRects, grid, false);
+    render::ComposeFrame(reference, model);
 
     const std::string diff = Difference(*tracked, *full);
     ASSERT_EQ(diff, "") << "frame " << frame << ", store of " << store.size();
@@ -183,7 +134,7 @@ TEST_P(SessionTest, TrackedCanvasEqualsAFullRecompositionEveryFrame) {
       EXPECT_TRUE(history.recomposedAll()) << "frame " << frame;
     }
     if (pictureChanges) {
-      EXPECT_EQ(Area(history.damage()), static_cast<double>(tracked->width) * tracked->height)
+      EXPECT_EQ(Area(history.damage()), static_cast<double>(tracked->width()) * tracked->height())
           << "a new canvas or a toggled grid changes it all, frame " << frame;
     }
     if (!generate && !pictureChanges) {
@@ -251,7 +202,7 @@ TEST(DamageTest, AnyEditOfAnyPictureGivesTheFullRecompositionsBytes) {
   for (Shape& s : shapes) s = shape();
 
   CanvasHistory history(1.0);
-  Canvas tracked(97, 61, 1.25);
+  PixelCanvas tracked(97, 61, 1.25);
   int partial = 0;
   for (int frame = 0; frame < 3000; ++frame) {
     const int edits = static_cast<int>(rng() % 4);  // none at times
@@ -281,7 +232,7 @@ TEST(DamageTest, AnyEditOfAnyPictureGivesTheFullRecompositionsBytes) {
     }
     CairoCanvasTarget target(tracked.buffer(), 0, &history);
     Draw(target, shapes, kBlack);
-    Canvas full(97, 61, 1.25);
+    PixelCanvas full(97, 61, 1.25);
     CairoCanvasTarget reference(full.buffer());
     Draw(reference, shapes, kBlack);
     ASSERT_EQ(Difference(tracked, full), "") << "frame " << frame;
@@ -327,14 +278,14 @@ std::vector<Shape> With(std::vector<Shape> picture, std::size_t drop, std::optio
 TEST_P(DamageReportTest, ReportsWhatTheFrameChanged) {
   const ReportCase& c = GetParam();
   CanvasHistory history(1.0);
-  Canvas canvas(100, 60, 1.0);
+  PixelCanvas canvas(100, 60, 1.0);
   {
     CairoCanvasTarget first(canvas.buffer(), 0, &history);
     Draw(first, kPicture, kBlack);
     EXPECT_TRUE(history.recomposedAll());
     EXPECT_EQ(history.damage(), (std::vector<Rect>{{0, 0, 100, 60}}));
   }
-  canvas.scale = c.nextScale;
+  canvas.SetScale(c.nextScale);
   CairoCanvasTarget second(canvas.buffer(), 0, &history);
   Draw(second, c.next, c.nextClear);
 
@@ -389,13 +340,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DamageTest, AnEdgeRoundedPastItsPixelIsClearedWithTheRectangle) {
   const std::vector<Shape> withIt = {{false, kWhite, -0.300756693f, 0, 1540, 2, 0}};
   CanvasHistory history(1.0);
-  Canvas tracked(2320, 3, 1.5);
+  PixelCanvas tracked(2320, 3, 1.5);
   for (const std::vector<Shape>* picture : {&withIt, &withIt, &kNoShapes}) {
     CairoCanvasTarget target(tracked.buffer(), 0, &history);
     Draw(target, *picture, kBlack);
   }
   EXPECT_FALSE(history.recomposedAll());
-  Canvas full(2320, 3, 1.5);
+  PixelCanvas full(2320, 3, 1.5);
   CairoCanvasTarget reference(full.buffer());
   Draw(reference, {}, kBlack);
   EXPECT_EQ(Difference(tracked, full), "");
@@ -405,20 +356,20 @@ TEST(DamageTest, AnEdgeRoundedPastItsPixelIsClearedWithTheRectangle) {
 // someone else drew into its own, it starts over with the whole canvas.
 TEST(DamageTest, AnotherBufferOrAForgottenOneIsRecomposedWhole) {
   CanvasHistory history;
-  Canvas a(100, 60, 1.0);
-  Canvas b(100, 60, 1.0);
-  for (Canvas* canvas : {&a, &a, &b}) {
+  PixelCanvas a(100, 60, 1.0);
+  PixelCanvas b(100, 60, 1.0);
+  for (PixelCanvas* canvas : {&a, &a, &b}) {
     CairoCanvasTarget target(canvas->buffer(), 0, &history);
     Draw(target, kPicture, kBlack);
   }
   EXPECT_TRUE(history.recomposedAll());
-  Canvas full(100, 60, 1.0);
+  PixelCanvas full(100, 60, 1.0);
   CairoCanvasTarget reference(full.buffer());
   Draw(reference, kPicture, kBlack);
   EXPECT_EQ(Difference(b, full), "");
 
   history.Forget();
-  b.pixels.assign(b.pixels.size(), 0u);
+  b.Fill(0u);
   CairoCanvasTarget again(b.buffer(), 0, &history);
   Draw(again, kPicture, kBlack);
   EXPECT_TRUE(history.recomposedAll());

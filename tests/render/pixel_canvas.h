@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,8 +33,14 @@ class PixelCanvas {
                                   width_ * 4, scale_};
   }
 
+  // Device pixels per canvas unit from now on, over the same pixels.
+  void SetScale(double scale) { scale_ = scale; }
+  // Every pixel the same raw value, as when someone else draws into the buffer.
+  void Fill(std::uint32_t raw) { pixels_.assign(pixels_.size(), raw); }
+
   int width() const { return width_; }
   int height() const { return height_; }
+  const std::vector<std::uint32_t>& pixels() const { return pixels_; }
   std::uint32_t Raw(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                    static_cast<std::size_t>(x)];
@@ -50,6 +57,27 @@ class PixelCanvas {
   double scale_;
   std::vector<std::uint32_t> pixels_;
 };
+
+// Empty when the two hold the same bytes; else how many pixels differ and the first of them.
+inline std::string Difference(const PixelCanvas& got, const PixelCanvas& want) {
+  const std::vector<std::uint32_t>& g = got.pixels();
+  const std::vector<std::uint32_t>& w = want.pixels();
+  if (g.size() == w.size() && std::memcmp(g.data(), w.data(), g.size() * 4) == 0) return {};
+  if (g.size() != w.size()) return "the canvases differ in size";
+  std::size_t differ = 0;
+  std::size_t first = 0;
+  for (std::size_t i = g.size(); i-- > 0;) {
+    if (g[i] != w[i]) {
+      ++differ;
+      first = i;
+    }
+  }
+  const auto width = static_cast<std::size_t>(got.width());
+  std::ostringstream out;
+  out << differ << " pixels differ, first at (" << first % width << "," << first / width
+      << "): " << std::hex << g[first] << " instead of " << w[first];
+  return out.str();
+}
 
 // Compares every pixel with `expected(x, y)`, each component within `tolerance`. Returns the
 // mismatches, the first few spelled out; empty when all match.

@@ -1,5 +1,5 @@
-// The window's render factory: each window keeps its own last frame, and a frame repaints only
-// what changed on it.
+// The window's render factory: it keeps its window's last frame, and a frame repaints only what
+// changed on it.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,7 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cairo_canvas.h"
+#include "render/cairo_canvas.h"
+#include "render/window_target.h"
 #include "platform/dialog.h"
 #include "platform/dialog_template.h"
 #include "platform/render_target.h"
@@ -26,7 +27,7 @@ using platform::ColorF;
 
 const platform::DialogTemplate kCanvasWindow{1, "", 0, 0, 120, 80, 8,
                                              platform::DialogFrame::BorderlessPopup, true,
-                                             false, false, {}};
+                                             false, {}};
 
 class CanvasWindow : public platform::Dialog {
  public:
@@ -74,7 +75,7 @@ void Frame(platform::RenderFactory& factory, platform::Window& w, const std::vec
   target.reset();
 
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  platform::CairoCanvasTarget reference(
+  render::CairoCanvasTarget reference(
       {reinterpret_cast<std::uint8_t*>(pixels.data()), width, height, width * 4, s});
   Draw(reference, fills);
   const platform::CanvasBuffer& shown = w.Canvas(width, height);
@@ -82,8 +83,9 @@ void Frame(platform::RenderFactory& factory, platform::Window& w, const std::vec
   EXPECT_EQ(std::memcmp(shown.data, pixels.data(), pixels.size() * 4), 0);
 }
 
-// Two windows drawn in turn through one factory: each frame is compared with that window's own
-// last one, so a small change repaints a small region of it, and an unchanged frame none.
+// Two windows drawn in turn, each through its own factory as each main window has one: each
+// frame is compared with that window's own last one, so a small change repaints a small region
+// of it, and an unchanged frame none.
 TEST(WindowCanvasTest, EachWindowRepaintsOnlyWhatChangedOnIt) {
   CanvasWindow a;
   CanvasWindow b;
@@ -93,20 +95,21 @@ TEST(WindowCanvasTest, EachWindowRepaintsOnlyWhatChangedOnIt) {
   QCoreApplication::processEvents();  // the windows' first exposure
   PaintWatch paintsOfA(a.NativeWidget());
   PaintWatch paintsOfB(b.NativeWidget());
-  const std::unique_ptr<platform::RenderFactory> factory = platform::CreateCairoRenderFactory();
+  render::WindowRenderFactory factoryOfA;
+  render::WindowRenderFactory factoryOfB;
   const QRect wholeA(0, 0, a.ClientRect().Width(), a.ClientRect().Height());
   const QRect wholeB(0, 0, b.ClientRect().Width(), b.ClientRect().Height());
 
   std::vector<Fill> pictureA = {{{5, 5, 60, 40}, {0.8f, 0.1f, 0.2f, 0.7f}}};
   std::vector<Fill> pictureB = {{{20, 10, 90, 70}, {0.1f, 0.7f, 0.2f, 0.5f}}};
-  Frame(*factory, a, pictureA);
-  Frame(*factory, b, pictureB);
+  Frame(factoryOfA, a, pictureA);
+  Frame(factoryOfB, b, pictureB);
   EXPECT_EQ(paintsOfA.Take(), QRegion(wholeA)) << "a first frame shows the whole canvas";
   EXPECT_EQ(paintsOfB.Take(), QRegion(wholeB));
 
   pictureA.push_back({{70, 50, 80, 60}, {1, 1, 1, 1}});
-  Frame(*factory, a, pictureA);
-  Frame(*factory, b, pictureB);
+  Frame(factoryOfA, a, pictureA);
+  Frame(factoryOfB, b, pictureB);
   const QRegion changed = paintsOfA.Take();
   EXPECT_FALSE(changed.isEmpty());
   EXPECT_TRUE(QRect(69, 49, 12, 12).contains(changed.boundingRect()))

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/geometry.h"
+#include "platform/window.h"
+#include "render/draw_command.h"
+
+namespace kolmira::render {
+
+// Recomposes a pixel-aligned area of the buffer from a frame's list: its clear, then every
+// command that touches the area, in order. The area is played in bands of rows, `bandRows`
+// high or, for 0, as many as fit the cache at the area's width, so that each band is cleared
+// and blended while it sits in cache rather than the whole canvas making trips to memory for
+// every layer. Any area, in any bands, comes out as the same area of a full recomposition, to
+// the bit; slanted lines only keep to that in rows of the full width.
+void PlayBanded(const platform::CanvasBuffer& buffer, const CommandList& list,
+                const platform::Rect& area, int bandRows);
+
+}  // namespace kolmira::render

@@ -1,0 +1,47 @@
+#include "render/window_target.h"
+
+#include <algorithm>
+#include <span>
+
+#include "render/cairo_canvas.h"
+
+namespace kolmira::render {
+
+namespace {
+
+// Presents what the frame changed, then keeps the display's pace.
+class WindowCanvasTarget final : public CairoCanvasTarget {
+ public:
+  WindowCanvasTarget(platform::Window& window, const platform::CanvasBuffer& buffer,
+                     CanvasHistory& history)
+      : CairoCanvasTarget(buffer, 0, &history), window_(window), history_(history) {}
+
+  void EndDraw() override {
+    CairoCanvasTarget::EndDraw();
+    const std::vector<platform::Rect>& damage = history_.damage();
+    if (!damage.empty()) window_.PresentCanvas(std::span<const platform::Rect>(damage));
+    // Also for an unchanged picture or an empty client: frames keep the display's pace either way.
+    window_.WaitForNextRefresh();
+  }
+
+ private:
+  platform::Window& window_;
+  const CanvasHistory& history_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::RenderTarget> WindowRenderFactory::CreateWindowTarget(
+    platform::Window& window, int pixelWidth, int pixelHeight) {
+  if (!window.Exists()) return nullptr;
+  if (&window != window_) {
+    history_.Forget();
+    window_ = &window;
+  }
+  // A zero-size client still gets a target: its frame clears (nothing) and reports size 0.
+  const platform::CanvasBuffer& buffer =
+      window.Canvas(std::max(pixelWidth, 0), std::max(pixelHeight, 0));
+  return std::make_unique<WindowCanvasTarget>(window, buffer, history_);
+}
+
+}  // namespace kolmira::render
