@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/handoff.h"
 #include "platform/window.h"
 
 class QRegion;
@@ -87,9 +88,13 @@ constexpr QEvent::Type kRequestMessage = static_cast<QEvent::Type>(QEvent::User 
 
 class MessageEvent : public QEvent {
  public:
+  // Made on the sending thread (a request comes from another one), read on the window's.
   MessageEvent(QEvent::Type type, MessageId message, WParam wp, LParam lp, Window::Disposer disposer)
-      : QEvent(type), id(message), w(wp), l(lp), undelivered(disposer) {}
+      : QEvent(type), id(message), w(wp), l(lp), undelivered(disposer) {
+    Handed(this);
+  }
   ~MessageEvent() override {
+    Taken(this);
     if (undelivered) undelivered(w, l);
   }
   MessageId id;
