@@ -1,6 +1,5 @@
 #include "platform/scroll_bar_widget.h"
 
-#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -62,8 +61,6 @@ void ScrollBarWidget::mouseReleaseEvent(QMouseEvent* e) {
   pressOffThumb_ = false;
   e->accept();
 }
-
-void ScrollBarWidget::contextMenuEvent(QContextMenuEvent* e) { e->accept(); }
 
 void ScrollBarWidget::OnAction(int action) {
   // Qt has already moved sliderPosition for the action; put it back to the kept value so that

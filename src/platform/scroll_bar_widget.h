@@ -10,8 +10,9 @@ namespace platform::detail {
 // Only the left button works it. A left press on the thumb starts a drag, whose steps report
 // thumb-track with the position under the pointer; a left click on an arrow or the track
 // reports its line or page code and moves nothing. Every other button is swallowed whole:
-// Qt's styles turn a middle click on the track into a jump and a drag, and a right click into
-// a menu of scroll actions, which would move a slider that only a thumb drag may move.
+// Qt's styles turn a middle click on the track into a jump and a drag, which would move a
+// slider that only a thumb drag may move. (Its menu of scroll actions is off: the dialog
+// gives scroll bars no context menu.)
 class ScrollBarWidget : public QScrollBar {
  public:
   ScrollBarWidget(int id, QWidget* parent);
@@ -23,7 +24,6 @@ class ScrollBarWidget : public QScrollBar {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
-  void contextMenuEvent(QContextMenuEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
 
  private:
