@@ -10,6 +10,7 @@ namespace {
 
 struct ButtonCase {
   const char* name;
+  friend void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
   std::vector<int> clicks;
   std::function<void(RecordingMain&, ControlDlg&)> check;
 };
