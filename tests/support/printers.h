@@ -2,6 +2,8 @@
 
 // How failure messages print the records tests compare, instead of their bytes.
 
+#include <QRect>
+#include <QSize>
 #include <ostream>
 
 #include "model/colour_settings.h"
@@ -19,3 +21,8 @@ inline void PrintTo(const ColourSettings& s, std::ostream* os) {
       << s.alphaWidth << ", widths " << s.redWidth << " " << s.greenWidth << " " << s.blueWidth << "}";
 }
 }  // namespace kolmira
+
+inline void PrintTo(const QRect& r, std::ostream* os) {
+  *os << r.width() << "x" << r.height() << " at " << r.x() << "," << r.y();
+}
+inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
