@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "app_fixture.h"
+#include "support/wait.h"
 
 namespace kolmira::test {
 namespace {
@@ -13,10 +14,8 @@ class FrameClockTest : public MainWindowTest {
   }
   // Runs the loop until the window has taken `n` frame requests in all.
   void WaitForFrames(int n) {
-    while (factory->targetsMade < n) {
-      ProcessEvents();
-      std::this_thread::yield();
-    }
+    ASSERT_TRUE(WaitUntil([&] { return factory->targetsMade >= n; }, [] { ProcessEvents(); }))
+        << "no frame " << n;
   }
   // Hands the main window exactly the messages queued for it so far.
   void DeliverQueued() { QCoreApplication::sendPostedEvents(dlg->NativeWidget(), 0); }

@@ -7,6 +7,7 @@
 #include "platform/dialog.h"
 #include "platform/event.h"
 #include "platform/window.h"
+#include "support/wait.h"
 
 namespace platform {
 namespace {
@@ -91,7 +92,11 @@ TEST(WindowRequests, AtMostOnePendingAndWaitersWakeWhenTakenOrStopped) {
     w.WaitWhileRequestPending(run);
     woke = true;
   });
-  while (w.seen.empty()) QCoreApplication::sendPostedEvents();
+  if (!kolmira::test::WaitUntil([&] { return !w.seen.empty(); },
+                                [] { QCoreApplication::sendPostedEvents(); })) {
+    ADD_FAILURE() << "the request never arrived";
+    run.Reset();  // stops the waiter
+  }
   waiter.join();  // taken: the waiter returns
   EXPECT_TRUE(woke);
   EXPECT_EQ(w.seen, (std::vector<WParam>{1}));
