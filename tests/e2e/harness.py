@@ -3,6 +3,7 @@ screenshots."""
 
 import os
 import re
+import select
 import shutil
 import subprocess
 import tempfile
@@ -75,8 +76,12 @@ class Session:
         os.close(w)
         self.procs.append(xvfb)
         number = b""
+        deadline = time.monotonic() + 30
         while not number.endswith(b"\n"):
-            chunk = os.read(r, 16)
+            # Xvfb writes its display number once it listens; a server that never does fails
+            # the test instead of hanging it.
+            ready, _, _ = select.select([r], [], [], max(deadline - time.monotonic(), 0))
+            chunk = os.read(r, 16) if ready else b""
             if not chunk:
                 raise RuntimeError("Xvfb did not start")
             number += chunk
@@ -98,7 +103,7 @@ class Session:
         if self.program:
             if self.program.poll() is None:
                 self.program.kill()
-                self.program.wait()
+                self.program.wait(10)
             self.program.stdout.close()
         for p in reversed(self.procs):
             if p.poll() is None:
