@@ -10,6 +10,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils openbox
   fonts-dejavu-core python3 strace wmctrl
+  libxcb1-dev
+  fonts-crosextra-carlito
+  qt6-wayland weston
 )
 
 missing=()

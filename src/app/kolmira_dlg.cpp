@@ -1,5 +1,6 @@
 #include "app/kolmira_dlg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -88,11 +89,31 @@ void CKolmiraDlg::CreatePanel() {
     platform::MessageBox(this, "Error creating Dialog");
   }
   if (controlDlg->Exists()) {
-    // Beside the canvas, so that neither hides the other.
-    const platform::Rect r = ScreenRect();
-    controlDlg->MoveTo(r.right, r.top);
+    const platform::Rect panel = controlDlg->ScreenRect();
+    const platform::Point at = PanelPlace(ScreenRect(), panel.Width(), panel.Height(), WorkArea());
+    controlDlg->MoveTo(at.x, at.y);
+    // Shown with the main window, and owned by it: it stays above the canvas.
     controlDlg->Show(platform::Show::Normal);
   }
+}
+
+platform::Point CKolmiraDlg::PanelPlace(const platform::Rect& main, int width, int height,
+                                        const platform::Rect& area) {
+  auto inside = [&](platform::Point p) {
+    return p.x >= area.left && p.y >= area.top && p.x + width <= area.right && p.y + height <= area.bottom;
+  };
+  // Beside the canvas, so that neither hides the other: right, below, left, above.
+  const platform::Point beside[] = {{main.right, main.top},
+                                    {main.left, main.bottom},
+                                    {main.left - width, main.top},
+                                    {main.left, main.top - height}};
+  for (const platform::Point p : beside) {
+    if (inside(p)) return p;
+  }
+  // Nowhere beside it: as near the right of it as keeps the panel wholly on the screen.
+  const int x = std::max(area.left, std::min(main.right, area.right - width));
+  const int y = std::max(area.top, std::min(main.top, area.bottom - height));
+  return platform::Point{x, y};
 }
 
 void CKolmiraDlg::StartFrameClock() {
@@ -245,7 +266,14 @@ LResult CKolmiraDlg::OnLButtonDown(WParam, LParam) {
 
 LResult CKolmiraDlg::OnRButtonUp(WParam, LParam) {
   if (controlDlg && controlDlg->Exists()) {
-    controlDlg->Show(controlDlg->IsVisible() ? platform::Show::Hide : platform::Show::Normal);
+    // A panel the window manager has minimised counts as hidden: it comes back restored, on
+    // top and with the focus.
+    if (controlDlg->IsVisible() && !controlDlg->IsMinimized()) {
+      controlDlg->Show(platform::Show::Hide);
+    } else {
+      controlDlg->Show(controlDlg->IsMinimized() ? platform::Show::Restore : platform::Show::Normal);
+      controlDlg->BringToFront();
+    }
   }
   return Default();
 }

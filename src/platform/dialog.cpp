@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QFontInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
 
 #include "platform/application.h"
 #include "platform/host_widget.h"
@@ -16,12 +19,46 @@ namespace platform {
 
 namespace {
 bool failNextCreate = false;
+
+// A static text as dialogs draw it: lines one font height apart, with none of the font's extra
+// line gap, wrapped at word boundaries, clipped to its rectangle.
+class StaticText : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(palette().color(foregroundRole()));
+    QTextLayout layout(text(), font());
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width());
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+    }
+    layout.endLayout();
+    layout.draw(&p, QPointF(0, 0));
+  }
+};
+}  // namespace
+
+QFont DialogFont(int pointSize) {
+  // Carlito's average character width and height at 8 points and 96 dpi are those of the
+  // dialog font the templates were laid out in (6 x 13 pixels), and its words fit the
+  // templates' narrow captions; the desktop's font stands in where Carlito is missing.
+  QFont font = QApplication::font();
+  font.setFamilies({QStringLiteral("Carlito"), QApplication::font().family()});
+  if (pointSize > 0) font.setPointSize(pointSize);
+  return font;
 }
 
 DialogBaseUnits DialogFontUnits(int pointSize) {
-  QFont font = QApplication::font();
-  if (pointSize > 0) font.setPointSize(pointSize);
-  const QFontMetrics fm(font);
+  const QFontMetrics fm(DialogFont(pointSize));
   const int sample = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   return DialogBaseUnits{(sample / 26 + 1) / 2, fm.height()};
 }
@@ -66,11 +103,9 @@ bool Dialog::Build(Window* parent, Window* owner) {
     host->setAttribute(Qt::WA_NoSystemBackground);
   }
 
-  // The dialog font: the desktop's font at the template's size. Dialog units follow its
-  // average character width and its height, as dialog layouts expect.
-  QFont font = QApplication::font();
-  if (tmpl_.fontPointSize > 0) font.setPointSize(tmpl_.fontPointSize);
-  host->setFont(font);
+  // Dialog units follow the dialog font's average character width and its height, as dialog
+  // layouts expect.
+  host->setFont(DialogFont(tmpl_.fontPointSize));
   const DialogBaseUnits units = DialogFontUnits(tmpl_.fontPointSize);
   baseX_ = units.x;
   baseY_ = units.y;
@@ -103,7 +138,7 @@ bool Dialog::Build(Window* parent, Window* owner) {
       }
       case ControlKind::Label:
       case ControlKind::RightLabel: {
-        auto* l = new QLabel(text, host);
+        auto* l = new StaticText(text, host);
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(c.kind == ControlKind::Label);
         l->setAlignment((c.kind == ControlKind::RightLabel ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
@@ -162,7 +197,7 @@ int Dialog::RunModal(Window* owner) {
   }
   OnInitDialog();
   if (!Exists()) return -1;
-  NativeWidget()->show();
+  Show(Show::Normal);
   NativeWidget()->activateWindow();
   QEventLoop loop;
   loop_ = &loop;
@@ -179,7 +214,7 @@ bool Dialog::Create(Window* parent) {
   }
   if (!Build(parent, nullptr)) return false;
   OnInitDialog();
-  if (tmpl_.visible && Exists()) NativeWidget()->show();
+  if (tmpl_.visible && Exists()) Show(Show::Normal);
   return Exists();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPointer>
 #include <map>
 
@@ -19,6 +20,8 @@ struct DialogBaseUnits {
   int x;
   int y;
 };
+// The font dialogs are laid out in, at the template's size.
+QFont DialogFont(int pointSize);
 DialogBaseUnits DialogFontUnits(int pointSize);
 // Dialog units to pixels: the position and the size each round to the nearest pixel.
 Rect DialogUnitsToPixels(DialogBaseUnits units, int x, int y, int width, int height);

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QWindow>
 
@@ -30,6 +31,57 @@ LParam MousePoint(const QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
   return PointParam(p.x(), p.y());
 }
+
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// A click on one of the program's windows gives it the keyboard. Some compositors keep the
+// keyboard on an owned window instead (weston activates the last transient child of a window
+// that is clicked, under XWayland too); the keys that reach another of the program's windows
+// are then handed to the clicked one, until keys reach it by themselves or the program loses
+// the focus.
+class KeyboardFollowsClicks : public QObject {
+ public:
+  static KeyboardFollowsClicks& Instance() {
+    static auto* self = [] {
+      auto* f = new KeyboardFollowsClicks(qApp);
+      qApp->installEventFilter(f);
+      QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, f, [f](QWindow* focus) {
+        if (!focus) f->target_ = nullptr;
+      });
+      return f;
+    }();
+    return *self;
+  }
+
+  void Pressed(HostWidget* w) { target_ = w; }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || !target_ || !o->isWindowType()) {
+      return false;
+    }
+    if (o == target_->windowHandle()) {
+      target_ = nullptr;  // the window system gives it the keys itself
+      return false;
+    }
+    if (!target_->isVisible() || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget() || !OneOfOurs(static_cast<QWindow*>(o))) {
+      return false;
+    }
+    QCoreApplication::sendEvent(target_.data(), e);
+    return true;
+  }
+
+ private:
+  using QObject::QObject;
+  static bool OneOfOurs(const QWindow* window) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->windowHandle() == window) return dynamic_cast<HostWidget*>(top) != nullptr;
+    }
+    return false;
+  }
+  QPointer<HostWidget> target_;
+};
 }  // namespace
 
 HostWidget::HostWidget(Window* owner, QWidget* parent, Qt::WindowFlags flags)
@@ -147,6 +199,7 @@ void HostWidget::ArmMove() {
 }
 
 void HostWidget::mousePressEvent(QMouseEvent* e) {
+  KeyboardFollowsClicks::Instance().Pressed(this);
   if (e->button() == Qt::LeftButton) pressGlobal_ = e->globalPosition().toPoint();
   if (e->button() == Qt::LeftButton && owner_) {
     owner_->Dispatch(msg::LButtonDown, MouseFlags(e), MousePoint(e));
@@ -191,6 +244,12 @@ void HostWidget::mouseMoveEvent(QMouseEvent* e) {
     const QPoint delta = global - moveAnchor_;
     if (delta.manhattanLength() < QApplication::startDragDistance()) return;
     armed_ = false;
+    if (OnWayland()) {
+      // Only the compositor moves a window there, and it takes no pointer grab from a client:
+      // its move starts from the press (the last input's serial) while the button is held.
+      if (QWindow* handle = windowHandle()) handle->startSystemMove();
+      return;
+    }
     // Catch up with the pointer first, so that the window keeps the offset of the press; the
     // window manager takes over from the next motion, once it knows the new place.
     move(windowAnchor_ + delta);

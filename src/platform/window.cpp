@@ -5,8 +5,10 @@
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
+#include <xcb/xcb.h>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/event.h"
@@ -149,36 +151,94 @@ QRect ScreenArea(QWidget* w) {
   QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
   return s ? s->availableGeometry() : QRect(0, 0, 1920, 1080);
 }
+
+// Set on a window whose owner is not shown yet: it is shown right after its owner.
+constexpr char kWaitingForOwner[] = "kolmiraWaitingForOwner";
+constexpr char kHandMaximized[] = "kolmiraMaximized";
+constexpr char kHandNormalGeometry[] = "kolmiraNormalGeometry";
+
+// On X11 a window manager announces itself with a check window that names itself; one that
+// has gone leaves a stale root property behind, which this catches.
+bool X11WindowManagerRunning(xcb_connection_t* c) {
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+  static constexpr char name[] = "_NET_SUPPORTING_WM_CHECK";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+  if (!atom) return false;
+  const xcb_atom_t check = atom->atom;
+  free(atom);
+  if (check == XCB_ATOM_NONE) return false;
+  auto checkWindowOf = [&](xcb_window_t w) -> xcb_window_t {
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t found = XCB_WINDOW_NONE;
+    if (r && r->type == XCB_ATOM_WINDOW && r->format == 32 && xcb_get_property_value_length(r) >= 4) {
+      found = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
+    }
+    free(r);
+    return found;
+  };
+  const xcb_window_t w = checkWindowOf(root);
+  return w != XCB_WINDOW_NONE && checkWindowOf(w) == w;
+}
 }  // namespace
+
+bool WindowSystemManagesWindows() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11 && x11->connection()) return X11WindowManagerRunning(x11->connection());
+  // A Wayland compositor always manages its windows; so does Qt's own offscreen platform.
+  return true;
+}
+
+void Window::ShowNow() {
+  if (parent_ && parent_->host_ && !parent_->host_->isVisible()) {
+    // Shown before its owner is mapped, a window would not be transient for it (a Wayland
+    // compositor takes the parent only from a window that exists), so it waits.
+    host_->setProperty(kWaitingForOwner, true);
+    return;
+  }
+  host_->setProperty(kWaitingForOwner, false);
+  host_->show();
+  for (QWidget* child : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    auto* owned = dynamic_cast<detail::HostWidget*>(child);
+    if (owned && owned->property(kWaitingForOwner).toBool() && owned->owner()) owned->owner()->ShowNow();
+  }
+}
 
 void Window::Show(platform::Show how) {
   if (!host_) return;
   switch (how) {
     case Show::Hide:
+      host_->setProperty(kWaitingForOwner, false);
       host_->hide();
       break;
     case Show::Normal:
-      host_->show();
+      ShowNow();
       break;
-    case Show::Maximized: {
-      // Done by hand, so that it works with a frameless window and with no window manager.
-      if (!host_->property("kolmiraMaximized").toBool()) {
-        host_->setProperty("kolmiraNormalGeometry", host_->geometry());
-        host_->setProperty("kolmiraMaximized", true);
+    case Show::Maximized:
+      if (WindowSystemManagesWindows()) {
+        host_->setProperty(kHandMaximized, false);
+        host_->showMaximized();
+        break;
+      }
+      // No window manager: the window takes the screen's area itself.
+      if (!host_->property(kHandMaximized).toBool()) {
+        host_->setProperty(kHandNormalGeometry, host_->geometry());
+        host_->setProperty(kHandMaximized, true);
       }
       host_->setGeometry(ScreenArea(host_));
-      host_->showNormal();
+      ShowNow();
       break;
-    }
     case Show::Restore:
-      if (host_->isMinimized()) {
+      if (host_->property(kHandMaximized).toBool()) {
+        host_->setProperty(kHandMaximized, false);
+        host_->setGeometry(host_->property(kHandNormalGeometry).toRect());
+      }
+      if (host_->isMinimized() || host_->isMaximized()) {
         host_->showNormal();
       }
-      if (host_->property("kolmiraMaximized").toBool()) {
-        host_->setProperty("kolmiraMaximized", false);
-        host_->setGeometry(host_->property("kolmiraNormalGeometry").toRect());
-      }
-      host_->show();
+      ShowNow();
       break;
     case Show::Minimized:
       host_->showMinimized();
@@ -186,9 +246,23 @@ void Window::Show(platform::Show how) {
   }
 }
 
+void Window::BringToFront() {
+  if (!host_ || !host_->isVisible()) return;
+  host_->raise();
+  host_->activateWindow();
+}
+
+Rect Window::WorkArea() const {
+  if (!host_) return {};
+  const QRect a = ScreenArea(host_);
+  return Rect{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
+}
+
 bool Window::IsVisible() const { return host_ && host_->isVisible(); }
 bool Window::IsMinimized() const { return host_ && host_->isMinimized(); }
-bool Window::IsMaximized() const { return host_ && host_->property("kolmiraMaximized").toBool(); }
+bool Window::IsMaximized() const {
+  return host_ && (host_->isMaximized() || host_->property(kHandMaximized).toBool());
+}
 
 Rect Window::ClientRect() const {
   if (!host_) return {};

@@ -33,6 +33,10 @@ struct CanvasBuffer {
   double scale = 1.0;  // device pixels per canvas unit
 };
 
+// Whether a window manager or compositor manages the desktop's windows (their states, moves and
+// stacking); false only on an X server with no window manager.
+bool WindowSystemManagesWindows();
+
 // A desktop window with a message table: numbered messages, one handler each, everything
 // else to the default handling. All of it lives on the user-interface thread except
 // Request and WaitWhileRequestPending, which any thread may call.
@@ -62,7 +66,11 @@ class Window {
   // reset. Never waits for the handler.
   void WaitWhileRequestPending(const Event& runWhile);
 
+  // Hide, show, maximise, restore, minimise: the window system's own states wherever something
+  // manages the windows, else by hand. A window shown before its owner appears with it.
   void Show(Show how);
+  // Raises a shown window and gives it the keyboard focus, where the window system lets it.
+  void BringToFront();
   bool IsVisible() const;
   bool IsMinimized() const;
   bool IsMaximized() const;
@@ -70,6 +78,8 @@ class Window {
   Rect ClientRect() const;
   // The window's frame position and size on the screen, logical pixels.
   Rect ScreenRect() const;
+  // The part of the window's screen that windows may take (without panels and docks).
+  Rect WorkArea() const;
   void MoveTo(int x, int y);
   double DevicePixelRatio() const;
   Window* Parent() const { return parent_; }
@@ -131,6 +141,7 @@ class Window {
     LParam l;
   };
   void HostGone();
+  void ShowNow();
 
   detail::HostWidget* host_ = nullptr;
   Window* parent_ = nullptr;

@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <cstdlib>
 
@@ -27,6 +28,23 @@ TEST_F(MainWindowTest, MouseTogglesThePanelAndTwiceRestoresIt) {
     EXPECT_TRUE(dlg->Panel()->IsVisible());
   }
   EXPECT_EQ(dlg->Panel()->ScreenRect(), place) << "it keeps its place and size";
+}
+
+TEST_F(MainWindowTest, PanelIsShownWithTheMainWindowAndOwnedByIt) {
+  QWidget* panel = dlg->Panel()->NativeWidget();
+  ASSERT_NE(panel->windowHandle(), nullptr);
+  EXPECT_EQ(panel->windowHandle()->transientParent(), dlg->NativeWidget()->windowHandle())
+      << "transient for the main window from its first showing, so it stays above it";
+}
+
+TEST_F(MainWindowTest, AMinimisedPanelCountsAsHiddenAndOneToggleRestoresIt) {
+  dlg->Panel()->Show(platform::Show::Minimized);
+  ASSERT_TRUE(dlg->Panel()->IsMinimized());
+  dlg->Send(RButtonUp);
+  EXPECT_TRUE(dlg->Panel()->IsVisible());
+  EXPECT_FALSE(dlg->Panel()->IsMinimized());
+  dlg->Send(RButtonUp);
+  EXPECT_FALSE(dlg->Panel()->IsVisible()) << "the next toggle hides it";
 }
 
 // Ends the modal box that is open next with Enter, and says what it was. Gives up after five

@@ -57,11 +57,31 @@ class Image:
         return {self.data[i:i + 3] for i in range(0, len(self.data), 3)}
 
 
-class Session:
-    """An X server of its own (optionally with openbox) and the program on it."""
+# The desktops the program is tried on: X11 with a window manager, X11 with none, and Wayland
+# (weston nested in Xvfb with its X11 backend, so that xdotool's input reaches it).
+DESKTOPS = ("x11-openbox", "x11", "wayland")
+DESKTOP = os.environ.get("KOLMIRA_DESKTOP", "x11")
+# What manages the windows on each.
+WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston"}
 
-    def __init__(self, wm=None, screen="1920x1080x24"):
-        self.wm = wm
+_STRIP = 16  # pixels of X screen below weston's window
+
+_VIEW = re.compile(
+    r"View \d+ \(role (?P<role>[^,]+), PID (?P<pid>\d+), surface ID (?P<sid>\d+), (?P<what>.*?), 0x[0-9a-f]+\):\n"
+    r"\s+position: \((?P<x1>-?\d+), (?P<y1>-?\d+)\) -> \((?P<x2>-?\d+), (?P<y2>-?\d+)\)\n"
+    r"(?:\s+\[opaque: \((?P<ox1>-?\d+), (?P<oy1>-?\d+)\) -> \((?P<ox2>-?\d+), (?P<oy2>-?\d+)\)\])?")
+
+
+class Session:
+    """An X server of its own with the program on it: with openbox, with no window manager, or
+    with weston on it and the program on weston. Windows are X window ids, or on weston the
+    titles of the program's surfaces (a window's surface is made anew each time it is shown)."""
+
+    def __init__(self, wm=None, screen="1920x1080x24", desktop=None):
+        self.desktop = desktop or {"openbox": "x11-openbox", None: "x11"}[wm]
+        # Whether something manages the windows; the tests ask it as `s.wm`.
+        self.wm = WINDOW_MANAGERS[self.desktop]
+        self.wayland = self.desktop == "wayland"
         self.screen = screen
         self.procs = []
         self.program = None
@@ -70,8 +90,13 @@ class Session:
     # -- set-up
     def __enter__(self):
         r, w = os.pipe()
+        screen = self.screen
+        if self.wayland:
+            # A strip below weston's window, where the pointer can leave it and come back.
+            width, height, depth = self.screen.split("x")
+            screen = f"{width}x{int(height) + _STRIP}x{depth}"
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", self.screen, "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         self.procs.append(xvfb)
@@ -87,9 +112,11 @@ class Session:
             number += chunk
         os.close(r)
         self.display = ":" + number.decode().strip()
+        # Tools (xdotool, import, xprop) talk to the X server; the program to its desktop.
         self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.tmp)
-        self.env.pop("QT_QPA_PLATFORM", None)
-        self.env.pop("WAYLAND_DISPLAY", None)
+        for v in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
+            self.env.pop(v, None)
+        self.program_env = dict(self.env, XDG_SESSION_TYPE="x11")
         if self.wm == "openbox":
             ob = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -97,7 +124,34 @@ class Session:
             ok = _wait(lambda: "_NET_SUPPORTING_WM_CHECK" in self.run(["xprop", "-root"], check=False), 10)
             if not ok:
                 raise RuntimeError("openbox did not start")
+        if self.wayland:
+            self._start_weston()
         return self
+
+    def _start_weston(self):
+        width, height = self.screen.split("x")[:2]
+        socket = "kolmira-wayland"
+        weston = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--use-pixman", "--idle-time=0", "--no-config",
+             "--debug", f"--socket={socket}", f"--width={width}", f"--height={height}"],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(weston)
+        self.wayland_env = dict(self.env, WAYLAND_DISPLAY=socket)
+        # The shell's panel is up and its fade-in, a surface over everything, is over.
+        if not _wait(lambda: "panel for output" in self._scene_graph()
+                     and not any(v["title"] == "[no description available]" for v in self.views()), 20):
+            raise RuntimeError("weston did not start")
+        # weston follows the pointer only once it has entered its window.
+        w, h = int(width), int(height)
+        self.xdotool("mousemove", w // 2, h + _STRIP // 2)
+        time.sleep(0.1)
+        self.xdotool("mousemove", w // 2, h // 2)
+        if not _wait(lambda: any(v["role"] == "wl_pointer-cursor" and abs(v["rect"][0] - w // 2) < 32
+                                 for v in self.views()), 5):
+            raise RuntimeError("weston does not follow the pointer")
+        # A Wayland session as a desktop sets it up: the program finds its compositor itself.
+        self.program_env = dict(self.wayland_env, XDG_SESSION_TYPE="wayland")
+        del self.program_env["DISPLAY"]
 
     def __exit__(self, *exc):
         if self.program:
@@ -121,9 +175,40 @@ class Session:
             raise RuntimeError(f"{args} failed: {out.stderr}")
         return out.stdout
 
+    # -- weston's view of its surfaces
+    def _scene_graph(self):
+        try:
+            return subprocess.run(["weston-debug", "scene-graph"], env=self.wayland_env, capture_output=True,
+                                  text=True, timeout=10).stdout
+        except subprocess.TimeoutExpired:
+            return ""
+
+    def views(self):
+        """The mapped surfaces, topmost first: dicts of role, pid, sid, title, and the client
+        area (x, y, width, height): the opaque part, which leaves out client-side decorations."""
+        found = []
+        for m in _VIEW.finditer(self._scene_graph()):
+            title = re.match(r"top-level window '(.*)'(?: of |$)", m["what"])
+            if m["ox1"] is not None:
+                x1, y1, x2, y2 = (int(m[k]) for k in ("ox1", "oy1", "ox2", "oy2"))
+            else:
+                x1, y1, x2, y2 = (int(m[k]) for k in ("x1", "y1", "x2", "y2"))
+            outer = tuple(int(m[k]) for k in ("x1", "y1", "x2", "y2"))
+            found.append({"role": m["role"], "pid": int(m["pid"]), "sid": int(m["sid"]),
+                          "title": title[1] if title else m["what"], "rect": (x1, y1, x2 - x1, y2 - y1),
+                          "frame": (x1 - outer[0], y1 - outer[1], outer[2] - x2, outer[3] - y2)})
+        return found
+
+    def _view(self, wid):
+        return next((v for v in self.views() if v["title"] == wid and v["pid"] == self.program.pid), None)
+
+    def popups(self):
+        """The program's open popup surfaces (its menus), on Wayland."""
+        return [v for v in self.views() if v["role"] == "xdg_popup" and v["pid"] == self.program.pid]
+
     # -- the program
     def start(self):
-        self.program = subprocess.Popen([KOLMIRA], env=self.env, stdout=subprocess.PIPE,
+        self.program = subprocess.Popen([KOLMIRA], env=self.program_env, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT)
         main = _wait(self.main_window, 10)
         if not main:
@@ -132,6 +217,8 @@ class Session:
 
     def main_window(self):
         """The program's captionless window: the desktop names an untitled window after the program."""
+        if self.wayland:
+            return "kolmira" if self._view("kolmira") else None
         out = self.run(["xdotool", "search", "--onlyvisible", "--class", "^kolmira$"], check=False)
         for wid in (int(w) for w in out.split()):
             if self.run(["xdotool", "getwindowname", str(wid)], check=False).strip() == "kolmira":
@@ -151,6 +238,10 @@ class Session:
 
     # -- windows
     def windows(self, name, visible=True):
+        if self.wayland:
+            # weston shows only mapped surfaces.
+            return [v["title"] for v in self.views() if v["role"] == "xdg_toplevel" and v["pid"] == self.program.pid
+                    and re.search(name, v["title"])]
         args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", name]
         out = self.run(args, check=False)
         return [int(w) for w in out.split()]
@@ -159,8 +250,18 @@ class Session:
         found = _wait(lambda: self.windows(name, visible), timeout)
         return found[0] if found else None
 
+    def title(self, wid):
+        if self.wayland:
+            return wid
+        return self.run(["xdotool", "getwindowname", str(wid)]).strip()
+
     def geometry(self, wid):
         """(x, y, width, height) of the window's client area on the screen."""
+        if self.wayland:
+            view = self._view(wid)
+            if view is None:
+                raise RuntimeError(f"surface {wid} is not mapped")
+            return view["rect"]
         out = self.run(["xwininfo", "-id", str(wid)])
         x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", out).group(1))
         y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", out).group(1))
@@ -168,14 +269,66 @@ class Session:
         h = int(re.search(r"Height:\s+(\d+)", out).group(1))
         return x, y, w, h
 
+    def frame(self, wid):
+        """How far the window's frame reaches past its client: left, top, right, bottom."""
+        if self.wayland:
+            return self._view(wid)["frame"]
+        out = self.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], check=False)
+        m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
+        if not m:
+            return 0, 0, 0, 0
+        left, right, top, bottom = (int(v) for v in m.groups())
+        return left, top, right, bottom
+
     def is_viewable(self, wid):
+        if self.wayland:
+            return self._view(wid) is not None
         out = self.run(["xwininfo", "-id", str(wid)], check=False)
         return "IsViewable" in out
+
+    def screen_size(self):
+        width, height = self.screen.split("x")[:2]
+        return int(width), int(height)
+
+    def work_area(self):
+        """(x, y, width, height) of the screen less the desktop's panels."""
+        width, height = self.screen_size()
+        if self.wayland:
+            panel = next((v for v in self.views() if v["title"].startswith("panel for output")), None)
+            top = panel["rect"][3] if panel else 0
+            return 0, top, width, height - top
+        out = self.run(["xprop", "-root", "_NET_WORKAREA"], check=False)
+        m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
+        return tuple(int(v) for v in m.groups()) if m else (0, 0, width, height)
 
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args])
 
+    def free_point(self, wid):
+        """A point of the window's client that no other window covers, frames included: where
+        a click lands on it."""
+        x, y, w, h = self.geometry(wid)
+        if not self.wayland:
+            return x + w // 2, y + h // 2
+        views = [v for v in self.views() if v["role"] != "wl_pointer-cursor"]
+        index = next(i for i, v in enumerate(views) if v["title"] == wid and v["pid"] == self.program.pid)
+        above = []
+        for v in views[:index]:
+            (vx, vy, vw, vh), (fl, ft, fr, fb) = v["rect"], v["frame"]
+            above.append((vx - fl, vy - ft, vw + fl + fr, vh + ft + fb))
+        for px, py in ((x + w // 2, y + h // 2), (x + 4, y + 4), (x + w - 5, y + h - 5), (x + 4, y + h - 5),
+                       (x + w - 5, y + 4)):
+            if not any(ax <= px < ax + aw and ay <= py < ay + ah for ax, ay, aw, ah in above):
+                return px, py
+        raise RuntimeError(f"{wid} is covered all over")
+
     def focus(self, wid):
+        if self.wayland:
+            # Only the compositor gives the keyboard, to the window a click lands on. Then a
+            # pause, so that the next click does not make a double-click.
+            self.xdotool("mousemove", *self.free_point(wid), "click", "1")
+            time.sleep(0.6)
+            return
         # Without a window manager only the input focus can be set; with one, activate.
         if self.wm:
             self.run(["xdotool", "windowactivate", "--sync", str(wid)], check=False)
@@ -184,11 +337,20 @@ class Session:
 
     def key(self, wid, keys):
         self.focus(wid)
+        if self.wayland:
+            # Held a moment, as a hand holds a key: weston takes a menu's request for the
+            # keyboard only until the key that opened it is let go. (It loses keys that come
+            # with xdotool's modifier clearing; no modifiers are held here.)
+            self.xdotool("keydown", keys, "sleep", "0.15", "keyup", keys)
+            return
         self.xdotool("key", "--clearmodifiers", keys)
 
     def screenshot(self, save=None):
         path = os.path.join(self.tmp, "shot.png")
         self.run(["import", "-window", "root", path])
+        if self.wayland:
+            subprocess.run(["convert", path, "-crop", "x".join(map(str, self.screen_size())) + "+0+0", "+repage", path],
+                           check=True)
         if save:
             shutil.copy(path, save)
         raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout

@@ -1,42 +1,120 @@
-"""The main window in a user's hands, with a window manager and without one."""
+"""The program in a user's hands on one desktop: X11 with openbox, X11 with no window manager,
+or Wayland (weston). KOLMIRA_DESKTOP names it; CTest runs this file once for each."""
 
+import os
 import time
 import unittest
 
-from harness import PANEL, Panel, Session, until
+from harness import DESKTOP, PANEL, WINDOW_MANAGERS, Panel, Session, translucent_rectangles, until
+
+GREY = (0x7F, 0x7F, 0x7F)  # the panel's sample shows the starting centre colour
 
 
-class MainWindowBehaviour(unittest.TestCase):
-    wm = None
-
-    def session(self):
-        return Session(wm=self.wm)
+class OnDesktop(unittest.TestCase):
+    def session(self, screen="1920x1080x24"):
+        return Session(desktop=DESKTOP, screen=screen)
 
     def start(self, s):
         main = s.start()
         panel = s.wait_window(PANEL)
         self.assertIsNotNone(panel, "the panel appears")
-        time.sleep(0.5)
+        time.sleep(float(os.environ.get("SETTLE", "0.5")))
         return main, panel
+
+    def end(self, s, main):
+        s.key(main, "Escape")
+        self.assertEqual(s.wait_exit(5), 0)
+        self.assertEqual(s.output(), "", "nothing on the terminal")
+
+    def sample(self, s, panel):
+        """The colour at the middle of the panel's sample, on the screen."""
+        px, py, _, _ = s.geometry(panel)
+        left, top, right, bottom = Panel(s, panel).rect("kSampleId")
+        return s.screenshot().pixel(px + (left + right) // 2, py + (top + bottom) // 2)
+
+    def test_picture_and_whole_panel_on_screens_of_any_size(self):
+        for screen in ("800x600x24", "1024x768x24", "1366x768x24", "1920x1080x24"):
+            with self.subTest(screen=screen), self.session(screen) as s:
+                main, panel = self.start(s)
+                width, height = s.screen_size()
+                px, py, pw, ph = s.geometry(panel)
+                left, top, right, bottom = s.frame(panel)
+                self.assertTrue(px - left >= 0 and py - top >= 0 and px + pw + right <= width
+                                and py + ph + bottom <= height, f"panel at {(px, py, pw, ph)} on {screen}")
+                shot = s.screenshot(os.path.join(SHOTS, f"{DESKTOP}-{screen}.png") if SHOTS else None)
+                sl, st, sr, sb = Panel(s, panel).rect("kSampleId")
+                self.assertEqual(shot.pixel(px + (sl + sr) // 2, py + (st + sb) // 2), GREY, "the panel is drawn")
+                # The picture shows where the panel leaves it uncovered.
+                mx, my, mw, mh = s.geometry(main)
+                strip = shot.crop(mx, my, mx + mw, min(my + mh, py - top)) if py - top > my else \
+                    shot.crop(mx, my, min(mx + mw, px - left), my + mh)
+                self.assertGreater(translucent_rectangles(strip)[0], 0, "the picture is in view")
+                if s.wm != "weston" and pw <= width - (mx + mw):
+                    # Beside the picture where there is room (a Wayland client cannot place it).
+                    self.assertEqual((px - left, py - top), (mx + mw, my))
+                self.end(s, main)
+
+    def test_max_win_fills_the_work_area_and_small_win_restores_the_window(self):
+        with self.session() as s:
+            main, panel = self.start(s)
+            before = s.geometry(main)
+            self.assertEqual(before[2:], tuple(int(v) for v in s.probe("main")), "320 x 200 dialog units")
+            area = s.work_area()
+            Panel(s, panel).click("kMaxWinId")
+            self.assertTrue(until(lambda: s.geometry(main) == area), f"maximised to {s.geometry(main)}, not {area}")
+            # Frames follow the new size: the far corner gets rectangles too.
+            ax, ay, aw, ah = area
+            self.assertTrue(until(lambda: translucent_rectangles(
+                s.screenshot().crop(ax + before[2], ay + before[3], ax + aw, ay + ah))[0] > 0, 5))
+            Panel(s, panel).click("kSmallWinId")
+            # A Wayland compositor puts the window back where it likes; elsewhere it goes back.
+            restored = (lambda: s.geometry(main)[2:] == before[2:]) if s.wm == "weston" else \
+                (lambda: s.geometry(main) == before)
+            self.assertTrue(until(restored), f"restored to {s.geometry(main)}, not {before}")
+            self.end(s, main)
+
+    def test_panel_stays_above_the_picture_and_a_click_gives_the_picture_the_keyboard(self):
+        with self.session() as s:
+            main, panel = self.start(s)
+            Panel(s, panel).click("kMaxWinId")
+            self.assertTrue(until(lambda: s.geometry(main) == s.work_area()))
+            # A click on the picture where the panel is not.
+            mx, my, mw, mh = s.geometry(main)
+            s.xdotool("mousemove", mx + mw - 20, my + mh - 20, "click", "1")
+            time.sleep(0.6)
+            self.assertEqual(self.sample(s, panel), GREY, "the panel is still above the picture")
+            # The keyboard went with the click: Escape ends the program, it does not hide the panel.
+            s.xdotool("key", "Escape")
+            self.assertEqual(s.wait_exit(5), 0)
+            self.assertEqual(s.output(), "")
 
     def test_mouse_toggles_the_panel(self):
         with self.session() as s:
             main, panel = self.start(s)
-            x, y, w, h = s.geometry(main)
-            s.xdotool("mousemove", x + w // 2, y + h // 2)
             for action in (["click", "3"], ["click", "--repeat", "2", "--delay", "80", "1"]):
-                s.xdotool(*action)
+                # On Wayland the compositor places the panel anew each time it is shown.
+                s.xdotool("mousemove", *s.free_point(main), *action)
                 self.assertTrue(until(lambda: not s.is_viewable(panel)), f"{action} hides the panel")
-                s.xdotool(*action)
+                time.sleep(0.5)  # not a double-click with what follows
+                s.xdotool("mousemove", *s.free_point(main), *action)
                 self.assertTrue(until(lambda: s.is_viewable(panel)), f"{action} shows it again")
-            s.key(main, "Escape")
-            self.assertEqual(s.wait_exit(5), 0)
+                time.sleep(0.5)
+            if s.wm == "openbox":
+                # openbox minimises a window with the windows it owns, and brings them back
+                # together: the panel returns with the picture, above it.
+                s.xdotool("windowminimize", panel)
+                self.assertTrue(until(lambda: not s.is_viewable(panel) and not s.is_viewable(main)), "minimised")
+                s.run(["wmctrl", "-i", "-a", hex(main)])
+                self.assertTrue(until(lambda: s.is_viewable(panel) and s.is_viewable(main)), "back together")
+                s.xdotool("mousemove", *s.free_point(main), "click", "3")
+                self.assertTrue(until(lambda: not s.is_viewable(panel)), "and the toggle goes on")
+            self.end(s, main)
 
     def test_drag_moves_the_window_by_the_offset(self):
         with self.session() as s:
             main, _ = self.start(s)
             x, y, w, h = s.geometry(main)
-            sx, sy = x + w // 3, y + h // 3
+            sx, sy = s.free_point(main)
             s.xdotool("mousemove", sx, sy)
             s.xdotool("mousedown", "1")
             steps = 50  # a hand's drag: many small motions
@@ -44,47 +122,44 @@ class MainWindowBehaviour(unittest.TestCase):
                 s.xdotool("mousemove", sx + round(150 * step / steps), sy + round(80 * step / steps))
                 time.sleep(0.01)
             s.xdotool("mouseup", "1")
-            # Without a window manager the window follows every motion exactly. A window
-            # manager's move takes over from a motion or so later, which it does not make up.
-            slack = 6 if self.wm else 0
+            # Without a window manager the window follows every motion exactly. An X11 window
+            # manager's move takes over from a motion or so later, which it does not make up; a
+            # Wayland compositor's starts where the drag distance was passed and misses that.
+            slack = {None: 0, "openbox": 6, "weston": 14}[s.wm]
             self.assertTrue(until(lambda: _near(s.geometry(main)[:2], (x + 150, y + 80), slack)),
                             f"moved to {s.geometry(main)[:2]}, from {(x, y)}")
-            s.key(main, "Escape")
-            self.assertEqual(s.wait_exit(5), 0)
+            self.end(s, main)
 
     def test_about_box_from_the_system_menu_while_frames_go_on(self):
         with self.session() as s:
             main, panel = self.start(s)
             s.key(main, "shift+F10")
-            time.sleep(0.3)
+            time.sleep(0.5)
+            if s.wayland:
+                self.assertTrue(s.popups(), "the menu stays open")
             s.xdotool("key", "a")  # the "&About Kolmira..." item
             about = s.wait_window("^About Kolmira$")
             self.assertIsNotNone(about, "the About box opens")
-            ax, ay, aw, ah = s.geometry(about)
-            x, y, w, h = s.geometry(main)
-            # Below the box the canvas is in view: it keeps changing.
-            below = max(ay + ah + 40, y + h // 2)
-            first = s.screenshot().crop(x, below, x + w, y + h)
+            # The box covers part of the canvas at most; the rest keeps changing.
+            first = s.shot_of(main)
             time.sleep(0.3)
-            second = s.screenshot().crop(x, below, x + w, y + h)
+            second = s.shot_of(main)
             self.assertNotEqual(first.data, second.data, "frames go on while the box is open")
             s.key(about, "Return")
             self.assertTrue(until(lambda: not s.windows("^About Kolmira$")), "Enter ends the box")
             self.assertIsNone(s.program.poll(), "the program goes on")
-            s.key(main, "Escape")
-            self.assertEqual(s.wait_exit(5), 0)
+            self.end(s, main)
 
     def test_every_way_of_ending_is_clean_and_quick(self):
         ways = {
             "Escape": lambda s, main, panel: s.key(main, "Escape"),
             "Enter": lambda s, main, panel: s.key(main, "Return"),
             "Alt+F4": lambda s, main, panel: s.key(main, "alt+F4"),
-            "menu Close": lambda s, main, panel: (s.key(main, "shift+F10"), time.sleep(0.3),
-                                                  s.xdotool("key", "c")),
+            "Menu key, Close": lambda s, main, panel: (s.key(main, "Menu"), time.sleep(0.5), s.xdotool("key", "c")),
             "panel Exit": lambda s, main, panel: Panel(s, panel).click("kExitId"),
             "Enter in the panel": lambda s, main, panel: s.key(panel, "Return"),
         }
-        if self.wm:
+        if WINDOW_MANAGERS[DESKTOP] == "openbox":
             ways["close request"] = lambda s, main, panel: s.run(["wmctrl", "-i", "-c", hex(main)])
         for name, end in ways.items():
             with self.subTest(way=name), self.session() as s:
@@ -93,13 +168,14 @@ class MainWindowBehaviour(unittest.TestCase):
                 started = time.monotonic()
                 code = s.wait_exit(5)
                 took = time.monotonic() - started
-                self.assertEqual(code, 0, s.output())
+                output = s.output()
+                self.assertEqual(code, 0, output)
+                self.assertEqual(output, "", "nothing on the terminal")
                 # The keys reach the program through the X server first; allow for that.
                 self.assertLess(took, 0.5 + 0.2, f"{name} took {took:.2f} s")
 
 
-class WithOpenbox(MainWindowBehaviour):
-    wm = "openbox"
+SHOTS = os.environ.get("KOLMIRA_E2E_SHOTS", "")
 
 
 def _near(p, q, slack):

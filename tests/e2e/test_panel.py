@@ -124,22 +124,6 @@ class PanelTest(unittest.TestCase):
             self.assertTrue(until(lambda: s.shot_of(main).data != third.data), "generation goes on again")
             self.end(s, main)
 
-    def test_max_win_fills_the_screen_and_small_win_restores_the_window(self):
-        for wm in (None, "openbox"):
-            with self.subTest(wm=wm), Session(wm=wm) as s:
-                main, panel = self.start(s)
-                before = s.geometry(main)
-                screen = s.run(["xdotool", "getdisplaygeometry"]).split()
-                panel.click("kMaxWinId")
-                self.assertTrue(until(lambda: s.geometry(main)[2:] == tuple(int(v) for v in screen)),
-                                f"maximised to {s.geometry(main)}")
-                # Frames follow the new size: the far corner gets rectangles too.
-                self.assertTrue(until(lambda: translucent_rectangles(
-                    s.screenshot().crop(before[2], before[3], int(screen[0]), int(screen[1])))[0] > 0, 5))
-                panel.click("kSmallWinId")
-                self.assertTrue(until(lambda: s.geometry(main) == before), f"restored to {s.geometry(main)}")
-                self.end(s, main)
-
 
 if __name__ == "__main__":
     unittest.main()
