@@ -33,7 +33,7 @@ class SliderParts:
         self.left, self.top, self.right, self.bottom = panel.rect(slider)
         self.x = panel.x + (self.left + self.right) // 2
         arrow = self.right - self.left  # the arrows are as tall as the bar is wide
-        span = self.thumb_span(panel.shot())
+        span = panel.thumb_span(slider)
         self.thumb = panel.y + (span[0] + span[1]) // 2
         self.parts = {"up arrow": panel.y + self.top + arrow // 2,
                       "down arrow": panel.y + self.bottom - arrow // 2 - 1,
@@ -44,23 +44,6 @@ class SliderParts:
             self.parts["track below"] = panel.y + (span[1] + self.bottom - arrow) // 2
         # A drag within the track that a thumb drag would follow.
         self.room = 1 if self.bottom - span[1] > span[0] - self.top else -1
-
-    def thumb_span(self, img):
-        """The longest run of the lightest pixels down the slider's middle (the arrows' light
-        runs are short): top and bottom of the thumb in client pixels."""
-        x = (self.left + self.right) // 2
-        best, start, span = 0, None, None
-        for y in range(self.top, self.bottom + 1):
-            light = y < self.bottom and min(img.pixel(x, y)) >= 244
-            if light and start is None:
-                start = y
-            elif not light and start is not None:
-                if y - start > best:
-                    best, span = y - start, (start, y)
-                start = None
-        if span is None:
-            raise AssertionError("no thumb found in the slider")
-        return span
 
 
 def grab(s, panel, w, h):
