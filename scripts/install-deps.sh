@@ -13,6 +13,10 @@ packages=(
   libxcb1-dev
   fonts-crosextra-carlito
   qt6-wayland weston
+  # the display check before start-up; the font query of the package test
+  libwayland-dev fontconfig
+  # installing and packaging, and the tests of both
+  desktop-file-utils appstream lintian man-db dpkg-dev fakeroot file gzip
 )
 
 missing=()

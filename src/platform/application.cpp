@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QSessionManager>
+#include <optional>
+
+#include "platform/startup.h"
 
 namespace platform {
 
@@ -35,7 +38,8 @@ void Application::SetOrganisation(const std::string& name) {
   QCoreApplication::setOrganizationName(QString::fromStdString(name));
 }
 
-int RunApplication(int argc, char** argv) {
+int RunApplication(int argc, char** argv, const AppIdentity& identity) {
+  if (const std::optional<int> exitCode = PrepareStart(identity, argc, argv)) return *exitCode;
   QApplication qt(argc, argv);
   // The program decides when it ends, not the last window.
   QApplication::setQuitOnLastWindowClosed(false);

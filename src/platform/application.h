@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/command_line.h"
+
 namespace platform {
 
 class Window;
@@ -33,6 +35,8 @@ class Application {
   Window* mainWindow_ = nullptr;
 };
 
-int RunApplication(int argc, char** argv);
+// Sets the program's identity, reads its command line and checks that a display can be
+// reached; then runs the application object. Returns the process's exit code.
+int RunApplication(int argc, char** argv, const AppIdentity& identity);
 
 }  // namespace platform

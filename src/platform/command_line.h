@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Who the program is to the desktop and to its user.
+struct AppIdentity {
+  std::string id;       // reverse-DNS: names the desktop entry, and so the Wayland app id
+  std::string name;     // the command, and the window class on X11
+  std::string version;  // printed by --version
+  std::string summary;  // one line for --help
+};
+
+// What the command line asks of the program, read before any window system is touched.
+struct CommandLine {
+  bool run = true;      // false: print, then end with exitCode
+  int exitCode = 0;     // 0 for --help and --version, 2 for an argument the program refuses
+  std::string output;   // for standard output
+  std::string error;    // one line for standard error
+  std::string platform;  // the -platform value, empty when not given
+  std::string display;   // the -display value (X11), empty when not given
+};
+
+// Takes --help and --version, and Qt's own standard options (-platform, -display, -session,
+// ...), which stay in the arguments for Qt to act on. Anything else is refused.
+CommandLine ReadCommandLine(const AppIdentity& identity, const std::vector<std::string>& args);
+
+}  // namespace platform

@@ -1,0 +1,101 @@
+#include "platform/display_check.h"
+
+#include <wayland-client.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+bool X11Reachable(const std::string& display) {
+  xcb_connection_t* c = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
+  const bool ok = xcb_connection_has_error(c) == 0;
+  xcb_disconnect(c);
+  return ok;
+}
+
+std::string X11Problem(const std::string& display) {
+  if (!display.empty()) return "no X11 display at " + display;
+  const std::string env = Env("DISPLAY");
+  return env.empty() ? "no X11 display (DISPLAY is not set)" : "no X11 display at DISPLAY=" + env;
+}
+
+bool WaylandReachable() {
+  // A socket handed over by the compositor can be connected only once: leave it to Qt.
+  if (!Env("WAYLAND_SOCKET").empty()) return true;
+  std::string name = Env("WAYLAND_DISPLAY");
+  // libwayland would complain on standard error, and find nothing.
+  if (name.empty() || name.front() != '/') {
+    if (Env("XDG_RUNTIME_DIR").empty()) return false;
+  }
+  wl_display* d = wl_display_connect(nullptr);
+  if (!d) return false;
+  wl_display_disconnect(d);
+  return true;
+}
+
+std::string WaylandProblem() {
+  const std::string env = Env("WAYLAND_DISPLAY");
+  if (!env.empty()) return "no Wayland compositor at WAYLAND_DISPLAY=" + env;
+  if (Env("XDG_RUNTIME_DIR").empty()) return "no Wayland compositor (WAYLAND_DISPLAY and XDG_RUNTIME_DIR are not set)";
+  return "no Wayland compositor (WAYLAND_DISPLAY is not set)";
+}
+
+// Qt's platform list: names separated by ';', each with optional ":options".
+std::vector<std::string> PlatformNames(std::string_view spec) {
+  std::vector<std::string> names;
+  while (!spec.empty()) {
+    const auto end = spec.find(';');
+    std::string_view item = spec.substr(0, end);
+    item = item.substr(0, item.find(':'));
+    if (!item.empty()) names.emplace_back(item);
+    if (end == std::string_view::npos) break;
+    spec.remove_prefix(end + 1);
+  }
+  return names;
+}
+
+}  // namespace
+
+DisplayCheck CheckDisplay(const std::string& platform, const std::string& display) {
+  DisplayCheck check;
+  const std::string spec = platform.empty() ? Env("QT_QPA_PLATFORM") : platform;
+  const std::vector<std::string> asked = PlatformNames(spec);
+
+  bool wantX11 = asked.empty();
+  bool wantWayland = asked.empty();
+  for (const std::string& name : asked) {
+    if (name == "xcb") {
+      wantX11 = true;
+    } else if (name.starts_with("wayland")) {
+      wantWayland = true;
+    } else {
+      return check;  // a platform that needs no display server, or one we do not know
+    }
+  }
+
+  const bool x11 = wantX11 && X11Reachable(display);
+  if (x11) return check;
+  const bool wayland = wantWayland && WaylandReachable();
+  if (wayland) {
+    if (asked.empty()) check.platform = "wayland";
+    return check;
+  }
+
+  check.reachable = false;
+  check.x11Tried = wantX11;
+  if (wantX11) check.problem = X11Problem(display);
+  if (wantWayland) check.problem += (check.problem.empty() ? "" : " and ") + WaylandProblem();
+  return check;
+}
+
+}  // namespace platform
