@@ -116,7 +116,7 @@ unsigned HostWidget::TimerInterval(std::uintptr_t id) const {
 }
 
 bool HostWidget::event(QEvent* e) {
-  Taken(e);  // a message may come from another thread
+  TakenOver(e);
   if (e->type() == kPostedMessage || e->type() == kRequestMessage) {
     auto* m = static_cast<MessageEvent*>(e);
     m->undelivered = nullptr;  // from here the handler owns what the message carries

@@ -9,8 +9,11 @@
 #include <map>
 #include <optional>
 
-#include "platform/handoff.h"
 #include "platform/window.h"
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 class QRegion;
 
@@ -86,15 +89,29 @@ class HostWidget : public QWidget {
 constexpr QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::User + 1);
 constexpr QEvent::Type kRequestMessage = static_cast<QEvent::Type>(QEvent::User + 2);
 
+// The toolkit's queue orders an event's post before its delivery (or its disposal) with locks
+// of its own, which a thread checker cannot see in a toolkit not built for it. The poster marks
+// the event handed over once it is made; the receiving side marks it taken over before reading
+// it. Both are nothing outside such a build.
+inline void HandedOver([[maybe_unused]] const void* event) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_release(const_cast<void*>(event));
+#endif
+}
+inline void TakenOver([[maybe_unused]] const void* event) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_acquire(const_cast<void*>(event));
+#endif
+}
+
 class MessageEvent : public QEvent {
  public:
-  // Made on the sending thread (a request comes from another one), read on the window's.
   MessageEvent(QEvent::Type type, MessageId message, WParam wp, LParam lp, Window::Disposer disposer)
       : QEvent(type), id(message), w(wp), l(lp), undelivered(disposer) {
-    Handed(this);
+    HandedOver(this);
   }
   ~MessageEvent() override {
-    Taken(this);
+    TakenOver(this);
     if (undelivered) undelivered(w, l);
   }
   MessageId id;
