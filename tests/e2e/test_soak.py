@@ -67,8 +67,8 @@ class Soak:
         if where is None:
             return
         x, y = where
-        on_main = not self.panel_box() or not (self.panel_box()[0] <= x < self.panel_box()[2] and
-                                                self.panel_box()[1] <= y < self.panel_box()[3])
+        box = self.panel_box()
+        on_main = not box or not (box[0] <= x < box[2] and box[1] <= y < box[3])
         kind = rng.choice(["click", "click", "double", "drag", "wheel", "keys"])
         if kind == "click":
             button = rng.choice([1, 1, 2, 3])
