@@ -1,4 +1,5 @@
-// Damage tracking against full recomposition, side by side in one run.
+// Damage tracking against full recomposition, side by side in one interleaved run, on both
+// colour settings, every thread of the process on one core.
 //
 //   steady      the store's steady state at 1000 rectangles: each frame one generated rectangle
 //               goes into the store by its bounded insert (which drops the oldest every second
@@ -10,8 +11,9 @@
 //               whatever its size) against a full recomposition of the same frames. Where the
 //               two meet is the crossover; the program recomposes the whole canvas past
 //               CanvasHistory::kDefaultFullShare
-// After the run it prints damage/full for the steady state per size, the crossover table, and
-// the heap blocks a damage-tracked frame asks for.
+// After the run it prints damage/full for the steady state per size, the crossover table (each
+// ratio taken round by round from the pair run side by side), and the heap blocks a
+// damage-tracked frame asks for.
 
 #include <algorithm>
 #include <atomic>
@@ -41,6 +43,7 @@ namespace {
 
 using bench::CollectingReporter;
 using bench::Pixels;
+using bench::Settings;
 using bench::Size;
 using kolmira::RectStore;
 using kolmira::render::CairoCanvasTarget;
@@ -50,8 +53,10 @@ using kolmira::render::FrameModel;
 
 constexpr std::int32_t kMaxRects = 1000;
 
-const Size kSizes[] = {{1920, 1080}, {3840, 2160}};
-const double kShares[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 1.0};
+const Size kSizes[] = {{1920, 1080}, {3840, 2160}, {7680, 4320}};
+// The crossover is measured where it decides most: the sizes of most screens.
+const Size kCrossSizes[] = {{1920, 1080}, {3840, 2160}};
+const double kShares[] = {0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0};
 
 // The same draws on every run and for each way.
 class Lcg final : public kolmira::RandomSource {
@@ -64,7 +69,7 @@ class Lcg final : public kolmira::RandomSource {
 
 // The store in its steady state, its random source with it.
 struct Session {
-  explicit Session(Size size) : canvas{static_cast<float>(size.width), static_cast<float>(size.height)} {
+  Session(Size size, const Settings& s) : canvas(size.Canvas()), settings(s.values) {
     while (store.size() <= static_cast<std::uint64_t>(kMaxRects)) Generate();
   }
   void Generate() { kolmira::GenerateRect(canvas, settings, kMaxRects, store, random); }
@@ -101,8 +106,8 @@ struct SteadyFigures {
 };
 std::map<std::string, SteadyFigures> g_steady;
 
-void BM_SteadyFull(benchmark::State& state, Size size) {
-  Session session(size);
+void BM_SteadyFull(benchmark::State& state, Size size, Settings settings) {
+  Session session(size, settings);
   Pixels px(size);
   const platform::CanvasBuffer buffer = px.Buffer();
   FrameModel model = session.Frames(true);
@@ -114,8 +119,8 @@ void BM_SteadyFull(benchmark::State& state, Size size) {
   }
 }
 
-void BM_SteadyDamage(benchmark::State& state, Size size) {
-  Session session(size);
+void BM_SteadyDamage(benchmark::State& state, Size size, Settings settings) {
+  Session session(size, settings);
   Pixels px(size);
   const platform::CanvasBuffer buffer = px.Buffer();
   CanvasHistory history;
@@ -137,7 +142,7 @@ void BM_SteadyDamage(benchmark::State& state, Size size) {
     whole += history.recomposedAll() ? 1 : 0;
     frames += 1;
   }
-  g_steady[size.Name()] = {damaged / area / frames, whole / frames};
+  g_steady[size.Name() + settings.name] = {damaged / area / frames, whole / frames};
 }
 
 // --- Crossover ---------------------------------------------------------------------------------
@@ -155,15 +160,18 @@ Extras ShareRects(Size size, double share, int pieces) {
     for (int c = 0; c < columns; ++c) {
       const double x = cw * c + cw * (1 - k) / 2;
       const double y = ch * r + ch * (1 - k) / 2;
-      out.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + cw * k),
-                     static_cast<float>(y + ch * k)});
+      // Whole units, as the generator's.
+      out.push_back({std::round(static_cast<float>(x)), std::round(static_cast<float>(y)),
+                     std::round(static_cast<float>(x + cw * k)),
+                     std::round(static_cast<float>(y + ch * k))});
     }
   }
   return out;
 }
 
-void BM_CrossFull(benchmark::State& state, Size size, double share, int pieces) {
-  Session session(size);
+void BM_CrossFull(benchmark::State& state, Size size, Settings settings, double share,
+                  int pieces) {
+  Session session(size, settings);
   Pixels px(size);
   const platform::CanvasBuffer buffer = px.Buffer();
   RectStore withExtras = WithExtras(session.store, ShareRects(size, share, pieces));
@@ -179,8 +187,9 @@ void BM_CrossFull(benchmark::State& state, Size size, double share, int pieces) 
   }
 }
 
-void BM_CrossDamage(benchmark::State& state, Size size, double share, int pieces) {
-  Session session(size);
+void BM_CrossDamage(benchmark::State& state, Size size, Settings settings, double share,
+                    int pieces) {
+  Session session(size, settings);
   Pixels px(size);
   const platform::CanvasBuffer buffer = px.Buffer();
   RectStore withExtras = WithExtras(session.store, ShareRects(size, share, pieces));
@@ -203,8 +212,9 @@ void BM_CrossDamage(benchmark::State& state, Size size, double share, int pieces
 
 // --- Report ------------------------------------------------------------------------------------
 
-std::string Key(const char* way, Size s, double share = -1, int pieces = 1) {
-  std::string k = std::string(way) + "/" + s.Name();
+std::string Key(const char* way, Size s, const Settings& settings, double share = -1,
+                int pieces = 1) {
+  std::string k = std::string(way) + "/" + s.Name() + "/" + settings.name;
   if (share >= 0) k += "/" + std::to_string(static_cast<int>(std::lround(share * 100))) + "%";
   if (pieces > 1) k += "/in" + std::to_string(pieces);
   return k;
@@ -212,8 +222,8 @@ std::string Key(const char* way, Size s, double share = -1, int pieces = 1) {
 const int kPieces[] = {1, 8};
 
 // The heap blocks of one damage-tracked steady-state frame, after the history has settled.
-void WatchHeap(Size size) {
-  Session session(size);
+void WatchHeap(Size size, const Settings& settings) {
+  Session session(size, settings);
   Pixels px(size);
   const platform::CanvasBuffer buffer = px.Buffer();
   CanvasHistory history;
@@ -234,74 +244,93 @@ void WatchHeap(Size size) {
       blocks += seen.blocks;
     }
   }
-  std::printf("%s: a damage-tracked frame made %.1f heap blocks on average, the largest %zu bytes "
-              "(canvas %zu bytes)\n",
-              size.Name().c_str(), static_cast<double>(blocks) / frames, largest, px.data.size() * 4);
+  std::printf("%-10s %-8s a damage-tracked frame made %.1f heap blocks on average, the largest "
+              "%zu bytes (canvas %zu bytes)\n",
+              size.Name().c_str(), settings.name, static_cast<double>(blocks) / frames, largest,
+              px.data.size() * 4);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int core = bench::PinToOneCore();
+  std::vector<char*> args = bench::WithDefaults(argc, argv, 12, 0.1);
+  int n = static_cast<int>(args.size()) - 1;
   for (const Size size : kSizes) {
-    benchmark::RegisterBenchmark(Key("steady_full", size).c_str(), BM_SteadyFull, size)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(Key("steady_damage", size).c_str(), BM_SteadyDamage, size)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
+    for (const Settings& s : bench::kBothSettings) {
+      benchmark::RegisterBenchmark(Key("steady_full", size, s).c_str(), BM_SteadyFull, size, s)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(Key("steady_damage", size, s).c_str(), BM_SteadyDamage, size, s)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+    }
   }
   for (const int pieces : kPieces) {
-    for (const Size size : kSizes) {
-      for (const double share : kShares) {
-        benchmark::RegisterBenchmark(Key("cross_full", size, share, pieces).c_str(), BM_CrossFull,
-                                     size, share, pieces)
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(Key("cross_damage", size, share, pieces).c_str(),
-                                     BM_CrossDamage, size, share, pieces)
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
+    for (const Size size : kCrossSizes) {
+      for (const Settings& s : bench::kBothSettings) {
+        for (const double share : kShares) {
+          benchmark::RegisterBenchmark(Key("cross_full", size, s, share, pieces).c_str(),
+                                       BM_CrossFull, size, s, share, pieces)
+              ->Unit(benchmark::kMicrosecond)
+              ->UseRealTime();
+          benchmark::RegisterBenchmark(Key("cross_damage", size, s, share, pieces).c_str(),
+                                       BM_CrossDamage, size, s, share, pieces)
+              ->Unit(benchmark::kMicrosecond)
+              ->UseRealTime();
+        }
       }
     }
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::Initialize(&n, args.data());
+  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
 
-  for (const Size size : kSizes) WatchHeap(size);
+  std::printf("every thread on core %d\n", core);
+  for (const Settings& s : bench::kBothSettings) WatchHeap(kSizes[0], s);
   std::printf("\n");
 
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("\nsteady state, 1000 rectangles\n%-11s %10s %10s %13s %14s %13s\n", "size",
-              "full us", "damage us", "damage/full", "share damaged", "frames whole");
+  std::printf("\nsteady state, 1000 rectangles (times: median ±half the interquartile range over "
+              "the rounds;\ndamage/full: the same of the ratios taken round by round)\n");
+  std::printf("%-10s %-8s %14s %14s %14s %14s %13s\n", "size", "settings", "full us",
+              "damage us", "damage/full", "share damaged", "frames whole");
   for (const Size size : kSizes) {
-    const double full = reporter.Median(Key("steady_full", size));
-    const double damage = reporter.Median(Key("steady_damage", size));
-    if (std::isnan(full) || std::isnan(damage)) continue;
-    const SteadyFigures f = g_steady[size.Name()];
-    std::printf("%-11s %10.1f %10.1f %12.2f%% %13.2f%% %12.2f%%\n", size.Name().c_str(), full,
-                damage, 100 * damage / full, 100 * f.damagedShare, 100 * f.wholeFrames);
+    for (const Settings& s : bench::kBothSettings) {
+      const std::string full = Key("steady_full", size, s);
+      const std::string damage = Key("steady_damage", size, s);
+      if (!reporter.Has(full) || !reporter.Has(damage)) continue;
+      const SteadyFigures f = g_steady[size.Name() + s.name];
+      std::printf("%-10s %-8s %14s %14s %14s %13.2f%% %12.2f%%\n", size.Name().c_str(), s.name,
+                  bench::Show(reporter.Time(full), "%.1f").c_str(),
+                  bench::Show(reporter.Time(damage), "%.1f").c_str(),
+                  bench::Show(reporter.Ratio(damage, full), "%.4f").c_str(),
+                  100 * f.damagedShare, 100 * f.wholeFrames);
+    }
   }
-  std::printf("\ncrossover: a damage-tracked frame recomposing a share of the canvas / a full one\n");
-  std::printf("%-8s", "share");
+  std::printf("\ncrossover: a damage-tracked frame recomposing a share of the canvas / a full one,"
+              "\nround by round (median ±half the IQR)\n");
+  std::printf("%-6s", "share");
   for (const int pieces : kPieces) {
-    for (const Size size : kSizes) {
-      std::printf(" %14s", (size.Name() + (pieces > 1 ? " in 8" : " in 1")).c_str());
+    for (const Size size : kCrossSizes) {
+      for (const Settings& s : bench::kBothSettings) {
+        std::printf(" %20s",
+                    (size.Name() + " " + s.name + (pieces > 1 ? " in 8" : " in 1")).c_str());
+      }
     }
   }
   std::printf("\n");
   for (const double share : kShares) {
-    std::printf("%6.0f%% ", share * 100);
+    std::printf("%5.0f%%", share * 100);
     for (const int pieces : kPieces) {
-      for (const Size size : kSizes) {
-        const double full = reporter.Median(Key("cross_full", size, share, pieces));
-        const double damage = reporter.Median(Key("cross_damage", size, share, pieces));
-        if (std::isnan(full) || std::isnan(damage)) {
-          std::printf(" %14s", "-");
-        } else {
-          std::printf(" %14.2f", damage / full);
+      for (const Size size : kCrossSizes) {
+        for (const Settings& s : bench::kBothSettings) {
+          std::printf(" %20s", bench::Show(reporter.Ratio(Key("cross_damage", size, s, share, pieces),
+                                                          Key("cross_full", size, s, share, pieces)),
+                                           "%.2f")
+                                   .c_str());
         }
       }
     }

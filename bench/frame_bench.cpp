@@ -1,23 +1,29 @@
-// One frame composed three ways, side by side: clear to black, then the 999 painted entries of
-// a store of 1000 rectangles from the real generator.
-//   ours      the cairo canvas target over a reused buffer, through PaintStore
-//   qpainter  QPainter on a QImage, antialiased, the same float rectangles and colours
-//   floor     a plain vectorisable loop: clear, then blend the rectangles' rounded pixel spans,
-//             in the same bands of rows as ours; no antialiasing, no per-call overhead: what
-//             compiled code needs for the same pixel work (pixman's hand-written SIMD, under
-//             ours, can beat it). At a fractional scale it rounds the edges that the other
-//             two antialias, so its picture differs there
-// After the run it prints ours/floor and qpainter/ours per size, how far the pictures differ,
-// and the largest heap block a frame of ours asks for.
+// One full frame drawn several ways, side by side in one interleaved run: clear to black, then
+// the 999 painted entries of a store of 1000 rectangles from the real generator, on both colour
+// settings, every thread of the process on one core.
+//   cairo     the canvas target with every fill through cairo's path (how frames were drawn
+//             before rectangles on whole pixels went straight into the bands)
+//   ours      the canvas target as the program draws
+//   pixman    the floor through pixman: the same bands, each rectangle pixman_fill when opaque,
+//             else pixman_image_composite32 OVER from a solid source made once a frame
+//   vector    the floor through a plain loop: the same bands, each rectangle filled when opaque
+//             and blended otherwise, 8 pixels a step with the kernel picked for the processor
+//   qpainter  QPainter on a QImage, antialiased, the same float rectangles and colours; its
+//             raster engine hands large fills to a thread pool, which here shares the one core
+//             (its processor time is printed beside its wall time)
+// The floors draw whole pixels only: they run only where every rectangle falls on whole device
+// pixels, and each is checked to draw our picture to the byte; a way whose picture differs is
+// not compared. After the run it prints each way's median time and spread, and the ratios taken
+// round by round.
+
+#include <pixman.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,7 +36,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "model/colour_settings.h"
 #include "bench_support.h"
 #include "heap_watch.h"
 #include "model/generator.h"
@@ -38,31 +43,53 @@
 #include "render/cairo_canvas.h"
 #include "render/composition.h"
 #include "render/frame.h"
+#include "render/pixel_fill.h"
 
 namespace {
 
 using bench::CollectingReporter;
 using bench::Pixels;
+using bench::Settings;
 using bench::Size;
 using kolmira::RectStore;
 
 constexpr unsigned kSeed = 20240611;
 constexpr int kStoreSize = 1000;
 
-const Size kSizes[] = {{1920, 1080, 1.0}, {3840, 2160, 1.0}, {3840, 2160, 1.5}};
+const Size kSizes[] = {{1920, 1080}, {3840, 2160}, {7680, 4320}, {3840, 2160, 1.5},
+                       {3840, 2160, 2.0}};
+
+enum class Way { Cairo, Ours, Pixman, Vector, QPainter };
+const Way kWays[] = {Way::Cairo, Way::Ours, Way::Pixman, Way::Vector, Way::QPainter};
+const char* Name(Way w) {
+  switch (w) {
+    case Way::Cairo:
+      return "cairo";
+    case Way::Ours:
+      return "ours";
+    case Way::Pixman:
+      return "pixman";
+    case Way::Vector:
+      return "vector";
+    case Way::QPainter:
+      return "qpainter";
+  }
+  return "";
+}
+
+std::string Key(Way way, Size s, const Settings& settings) {
+  return std::string(Name(way)) + "/" + s.Name() + "/" + settings.name;
+}
 
 // A store drawn by the real generator for the canvas (in units), the same on every run.
-RectStore& StoreFor(Size size) {
+RectStore& StoreFor(Size size, const Settings& settings) {
   static std::map<std::string, RectStore> stores;
-  RectStore& store = stores[size.Name()];
+  RectStore& store = stores[size.Name() + settings.name];
   if (store.empty()) {
     std::srand(kSeed);
     kolmira::CRandomSource random;
-    const kolmira::ColourSettings settings;
-    const kolmira::SizeF canvas{static_cast<float>(size.width / size.scale),
-                                static_cast<float>(size.height / size.scale)};
     while (store.size() < kStoreSize) {
-      if (const auto entry = kolmira::DrawRect(canvas, settings, random)) {
+      if (const auto entry = kolmira::DrawRect(size.Canvas(), settings.values, random)) {
         store.BoundedInsert(*entry, kStoreSize);
       }
     }
@@ -70,15 +97,18 @@ RectStore& StoreFor(Size size) {
   return store;
 }
 
-// --- The three frames --------------------------------------------------------------------------
+// --- Ours --------------------------------------------------------------------------------------
 
-void OursFrame(const platform::CanvasBuffer& buffer, RectStore& store) {
+void TargetFrame(const platform::CanvasBuffer& buffer, RectStore& store,
+                 kolmira::render::WholePixelFills fills) {
   // A fresh target each frame, as the program makes one; the store painted as it stands.
-  kolmira::render::CairoCanvasTarget target(buffer);
+  kolmira::render::CairoCanvasTarget target(buffer, 0, nullptr, fills);
   kolmira::CRandomSource random;
   kolmira::render::FrameModel model{.store = store, .random = random, .generate = false};
   kolmira::render::ComposeFrame(target, model);
 }
+
+// --- QPainter ----------------------------------------------------------------------------------
 
 // The image carries the display scale as its device pixel ratio; QPainter maps units by it.
 void QPainterFrame(QImage& image, const RectStore& store) {
@@ -98,200 +128,304 @@ void QPainterFrame(QImage& image, const RectStore& store) {
   }
 }
 
-// d * f / 255 for the four bytes of a pixel at once, rounded; for the few pixels at span ends.
-inline std::uint32_t ScaleBytes(std::uint32_t d, std::uint32_t f) {
-  std::uint32_t rb = (d & 0x00FF00FFu) * f + 0x00800080u;
-  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  std::uint32_t ag = ((d >> 8) & 0x00FF00FFu) * f + 0x00800080u;
-  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-  return rb | ag;
+// --- The floors --------------------------------------------------------------------------------
+
+// The bands of our playback, so that every way keeps the same rows in cache.
+int BandRows(int width) { return kolmira::render::CacheBandRows(width); }
+
+// A painted entry in device pixels, clipped to the canvas, with its premultiplied pixel.
+struct DeviceBox {
+  int x0, y0, x1, y1;
+  std::uint32_t pixel;
+};
+
+// Whole device pixels: v * scale exactly an integer, or nothing when it is not.
+std::optional<int> Whole(float v, double scale, int limit) {
+  const double d = static_cast<double>(v) * scale;
+  if (d != std::floor(d)) return std::nullopt;
+  return static_cast<int>(std::clamp(d, 0.0, static_cast<double>(limit)));
 }
 
-int RoundClamped(float v, int hi) {
-  const long r = std::lround(std::clamp(v, -1.0f, static_cast<float>(hi)));
-  return static_cast<int>(std::clamp(r, 0L, static_cast<long>(hi)));
+// The boxes of the painted entries, or nothing when one of them has an edge off whole pixels.
+std::optional<std::vector<DeviceBox>> BoxesOf(const RectStore& store, Size size) {
+  std::vector<DeviceBox> boxes;
+  const std::uint64_t n = kolmira::render::PaintCount(store);
+  boxes.reserve(n);
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const kolmira::RectEntry& e = store.at(i);
+    const auto x0 = Whole(e.rect.left, size.scale, size.width);
+    const auto x1 = Whole(e.rect.right, size.scale, size.width);
+    const auto y0 = Whole(e.rect.top, size.scale, size.height);
+    const auto y1 = Whole(e.rect.bottom, size.scale, size.height);
+    if (!x0 || !x1 || !y0 || !y1) return std::nullopt;
+    if (*x0 >= *x1 || *y0 >= *y1) continue;
+    const platform::ColorF c = kolmira::render::ScreenColour(e);
+    boxes.push_back({*x0, *y0, *x1, *y1, kolmira::render::PremultipliedPixel(c.r, c.g, c.b, c.a)});
+  }
+  return boxes;
 }
 
-std::uint32_t Byte(float v) { return static_cast<std::uint32_t>(std::lround(v * 255.0f)); }
-
-// The floor works in the same bands of rows as ours, so both keep the pixels in cache.
-constexpr int kFloorBandBytes = 2048 * 1024;
-
-void FloorFrame(Pixels& px, const RectStore& store) {
+void VectorFrame(Pixels& px, const RectStore& store) {
   const int w = px.size.width;
   const int h = px.size.height;
-  const auto scale = static_cast<float>(px.size.scale);
-  std::uint32_t* const data = px.data.data();
-  const int bandRows = std::max(1, kFloorBandBytes / (w * 4));
-  const std::uint64_t n = kolmira::render::PaintCount(store);
-  for (int top = 0; top < h; top += bandRows) {
-    const int bottom = std::min(h, top + bandRows);
-    std::fill(data + static_cast<std::ptrdiff_t>(top) * w, data + static_cast<std::ptrdiff_t>(bottom) * w,
-              0xFF000000u);
-    for (std::uint64_t i = 0; i < n; ++i) {
-      const kolmira::RectEntry& e = store.at(i);
-      const int x0 = RoundClamped(e.rect.left * scale, w);
-      const int x1 = RoundClamped(e.rect.right * scale, w);
-      const int y0 = std::max(top, RoundClamped(e.rect.top * scale, h));
-      const int y1 = std::min(bottom, RoundClamped(e.rect.bottom * scale, h));
-      if (x0 >= x1 || y0 >= y1) continue;
-      const platform::ColorF c = kolmira::render::ScreenColour(e);
-      // Premultiplied source; each byte becomes src + dst * keep / 255.
-      const std::uint32_t src = Byte(c.a) << 24 | Byte(c.r * c.a) << 16 | Byte(c.g * c.a) << 8 |
-                                Byte(c.b * c.a);
-      const std::uint32_t keep = 255u - Byte(c.a);
-      std::uint8_t pattern[16];
-      for (int j = 0; j < 16; j += 4) std::memcpy(pattern + j, &src, 4);
-      const int span = x1 - x0;
-      const int blocked = span / 4 * 4;
-      for (int y = y0; y < y1; ++y) {
-        std::uint32_t* const row = data + static_cast<std::ptrdiff_t>(y) * w + x0;
-        // Four pixels a step: the fixed inner loop becomes 16-bit SIMD lanes whole, and
-        // (t * 257) >> 16 is t / 255 rounded for these t, as a multiply-high.
-        for (int x = 0; x < blocked; x += 4) {
-          auto* p = reinterpret_cast<std::uint8_t*>(row + x);
-          for (int j = 0; j < 16; ++j) {
-            const auto t = static_cast<std::uint16_t>(p[j] * keep + 128u);
-            p[j] = static_cast<std::uint8_t>(pattern[j] + ((static_cast<std::uint32_t>(t) * 257u) >> 16));
-          }
-        }
-        for (int x = blocked; x < span; ++x) row[x] = src + ScaleBytes(row[x], keep);
-      }
+  const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(w) * 4;
+  const std::vector<DeviceBox> boxes = *BoxesOf(store, px.size);
+  const int rows = BandRows(w);
+  for (int top = 0; top < h; top += rows) {
+    const int bottom = std::min(h, top + rows);
+    kolmira::render::FillBox(px.Bytes(), stride, 0, top, w, bottom, 0xFF000000u);
+    for (const DeviceBox& b : boxes) {
+      kolmira::render::FillBox(px.Bytes(), stride, b.x0, std::max(b.y0, top), b.x1,
+                               std::min(b.y1, bottom), b.pixel);
     }
   }
 }
 
+void PixmanFrame(Pixels& px, const RectStore& store) {
+  const int w = px.size.width;
+  const int h = px.size.height;
+  auto* bits = reinterpret_cast<std::uint32_t*>(px.Bytes());
+  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, bits, w * 4);
+  const std::vector<DeviceBox> boxes = *BoxesOf(store, px.size);
+  // One solid source a translucent rectangle, made once a frame.
+  std::vector<pixman_image_t*> solids(boxes.size(), nullptr);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const std::uint32_t a = boxes[i].pixel >> 24;
+    if (a == 0 || a == 255) continue;
+    const std::uint32_t p = boxes[i].pixel;
+    // The pixel's own bytes, widened: pixman keeps the top 8 bits of each component.
+    const pixman_color_t colour{static_cast<std::uint16_t>((p >> 16 & 0xFFu) << 8),
+                                static_cast<std::uint16_t>((p >> 8 & 0xFFu) << 8),
+                                static_cast<std::uint16_t>((p & 0xFFu) << 8),
+                                static_cast<std::uint16_t>(a << 8)};
+    solids[i] = pixman_image_create_solid_fill(&colour);
+  }
+  const int rows = BandRows(w);
+  for (int top = 0; top < h; top += rows) {
+    const int bottom = std::min(h, top + rows);
+    pixman_fill(bits, w, 32, 0, top, w, bottom - top, 0xFF000000u);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const DeviceBox& b = boxes[i];
+      const int y0 = std::max(b.y0, top);
+      const int y1 = std::min(b.y1, bottom);
+      if (y0 >= y1) continue;
+      const std::uint32_t a = b.pixel >> 24;
+      if (a == 255) {
+        pixman_fill(bits, w, 32, b.x0, y0, b.x1 - b.x0, y1 - y0, b.pixel);
+      } else if (a != 0) {
+        pixman_image_composite32(PIXMAN_OP_OVER, solids[i], nullptr, dst, 0, 0, 0, 0, b.x0, y0,
+                                 b.x1 - b.x0, y1 - y0);
+      }
+    }
+  }
+  for (pixman_image_t* s : solids) {
+    if (s) pixman_image_unref(s);
+  }
+  pixman_image_unref(dst);
+}
+
 // --- Benchmarks --------------------------------------------------------------------------------
 
-void BM_Ours(benchmark::State& state, Size size) {
-  RectStore& store = StoreFor(size);
-  Pixels px(size);
-  const platform::CanvasBuffer buffer = px.Buffer();
-  for (auto _ : state) {
-    OursFrame(buffer, store);
-    benchmark::DoNotOptimize(px.data.data());
-    benchmark::ClobberMemory();
+void DrawWay(Way way, Pixels& px, QImage* image, RectStore& store) {
+  switch (way) {
+    case Way::Cairo:
+      TargetFrame(px.Buffer(), store, kolmira::render::WholePixelFills::ThroughCairo);
+      break;
+    case Way::Ours:
+      TargetFrame(px.Buffer(), store, kolmira::render::WholePixelFills::Direct);
+      break;
+    case Way::Pixman:
+      PixmanFrame(px, store);
+      break;
+    case Way::Vector:
+      VectorFrame(px, store);
+      break;
+    case Way::QPainter:
+      QPainterFrame(*image, store);
+      break;
   }
 }
 
-void BM_QPainter(benchmark::State& state, Size size) {
-  const RectStore& store = StoreFor(size);
-  QImage image(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(size.scale);
+void BM_Frame(benchmark::State& state, Way way, Size size, Settings settings) {
+  RectStore& store = StoreFor(size, settings);
+  Pixels px(size);
+  QImage image;
+  if (way == Way::QPainter) {
+    image = QImage(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(size.scale);
+  }
+  const bench::ProcessCpu cpu;
   for (auto _ : state) {
-    QPainterFrame(image, store);
+    DrawWay(way, px, &image, store);
+    benchmark::DoNotOptimize(px.data.data());
     benchmark::DoNotOptimize(image.constBits());
     benchmark::ClobberMemory();
   }
-}
-
-void BM_Floor(benchmark::State& state, Size size) {
-  const RectStore& store = StoreFor(size);
-  Pixels px(size);
-  for (auto _ : state) {
-    FloorFrame(px, store);
-    benchmark::DoNotOptimize(px.data.data());
-    benchmark::ClobberMemory();
-  }
-}
-
-std::string Key(const char* way, Size s) {
-  return std::string(way) + "/" + s.Name();
+  cpu.Report(state);
 }
 
 struct Difference {
   int largest = 0;     // largest difference of one component
-  double over2 = 0.0;  // share of pixels with a component more than 2 apart
+  double share = 0.0;  // share of pixels that differ at all
 };
 
 Difference Compare(const std::uint32_t* a, const std::uint32_t* b, std::size_t count) {
   Difference d;
   std::size_t off = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    int worst = 0;
+    if (a[i] == b[i]) continue;
+    ++off;
     for (int shift = 0; shift < 32; shift += 8) {
       const int pa = static_cast<int>((a[i] >> shift) & 0xFFu);
       const int pb = static_cast<int>((b[i] >> shift) & 0xFFu);
-      worst = std::max(worst, std::abs(pa - pb));
+      d.largest = std::max(d.largest, std::abs(pa - pb));
     }
-    d.largest = std::max(d.largest, worst);
-    if (worst > 2) ++off;
   }
-  d.over2 = static_cast<double>(off) / static_cast<double>(count);
+  d.share = static_cast<double>(off) / static_cast<double>(count);
   return d;
 }
 
-// One frame each way into its own pixels: the three must show the same picture for the times
-// to compare like with like. Also watches the heap through a frame of ours.
-void CheckPictures(Size size) {
-  RectStore& store = StoreFor(size);
-  Pixels ours(size);
-  Pixels floor(size);
-  const platform::CanvasBuffer buffer = ours.Buffer();
-  OursFrame(buffer, store);  // warm: cairo's first use sets up caches of its own
+// What each way draws at a size, against cairo's picture: the ways that draw it to the byte are
+// compared; qpainter, which rounds its own way, is compared while it stays within a level or
+// two of it.
+constexpr int kQPainterLevels = 4;
+struct Fairness {
+  bool floors = false;  // every rectangle on whole pixels: the floors can draw this picture
+  std::map<Way, Difference> diff;
+  bool Fair(Way w) const {
+    if (w == Way::Cairo) return true;
+    if ((w == Way::Pixman || w == Way::Vector) && !floors) return false;
+    const auto it = diff.find(w);
+    if (it == diff.end()) return false;
+    return w == Way::QPainter ? it->second.largest <= kQPainterLevels : it->second.largest == 0;
+  }
+};
+std::map<std::string, Fairness> g_fair;
 
+void CheckPictures(Size size, const Settings& settings) {
+  RectStore& store = StoreFor(size, settings);
+  Fairness f;
+  f.floors = BoxesOf(store, size).has_value();
+  Pixels cairo(size);
+  DrawWay(Way::Cairo, cairo, nullptr, store);
+  for (const Way way : kWays) {
+    if (way == Way::Cairo) continue;
+    if ((way == Way::Pixman || way == Way::Vector) && !f.floors) continue;
+    Pixels px(size);
+    QImage image(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(size.scale);
+    DrawWay(way, px, &image, store);
+    const auto* got = way == Way::QPainter ? reinterpret_cast<const std::uint32_t*>(image.constBits())
+                                           : px.data.data();
+    f.diff[way] = Compare(cairo.data.data(), got, cairo.data.size());
+  }
+  std::printf("%-15s %-8s %4llu painted; vs cairo's picture:", size.Name().c_str(), settings.name,
+              static_cast<unsigned long long>(kolmira::render::PaintCount(store)));
+  for (const Way way : kWays) {
+    if (way == Way::Cairo) continue;
+    const auto it = f.diff.find(way);
+    if (it == f.diff.end()) {
+      std::printf("  %s: not whole pixels", Name(way));
+    } else if (it->second.largest == 0) {
+      std::printf("  %s: same bytes", Name(way));
+    } else {
+      std::printf("  %s: %.3f%% differ, by up to %d", Name(way), 100 * it->second.share,
+                  it->second.largest);
+    }
+  }
+  std::printf("\n");
+  g_fair[size.Name() + settings.name] = f;
+}
+
+void WatchHeap(Size size, const Settings& settings) {
+  RectStore& store = StoreFor(size, settings);
+  Pixels px(size);
+  TargetFrame(px.Buffer(), store, kolmira::render::WholePixelFills::Direct);  // warm
   bench::StartHeapWatch();
-  OursFrame(buffer, store);
+  TargetFrame(px.Buffer(), store, kolmira::render::WholePixelFills::Direct);
   const bench::HeapSeen seen = bench::StopHeapWatch();
-  const std::size_t largest = seen.largest;
-  const std::size_t blocks = seen.blocks;
+  std::printf("%-15s %-8s a frame of ours made %zu heap blocks, the largest %zu bytes (canvas %zu)\n",
+              size.Name().c_str(), settings.name, seen.blocks, seen.largest, px.data.size() * 4);
+}
 
-  FloorFrame(floor, store);
-  QImage image(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(size.scale);
-  QPainterFrame(image, store);
-
-  const std::size_t count = ours.data.size();
-  const Difference vsFloor = Compare(ours.data.data(), floor.data.data(), count);
-  const Difference vsQt =
-      Compare(ours.data.data(), reinterpret_cast<const std::uint32_t*>(image.constBits()), count);
-  const std::string name = size.Name();
-  std::printf(
-      "%s: %llu rectangles painted; ours vs floor: largest component difference %d, %.3f%% of "
-      "pixels beyond 2; ours vs qpainter: %d, %.3f%%\n",
-      name.c_str(), static_cast<unsigned long long>(kolmira::render::PaintCount(store)), vsFloor.largest,
-      100.0 * vsFloor.over2, vsQt.largest, 100.0 * vsQt.over2);
-  std::printf("%s: a frame of ours made %zu heap blocks, the largest %zu bytes (canvas %zu bytes)\n",
-              name.c_str(), blocks, largest, count * 4);
+void PrintTables(const CollectingReporter& r) {
+  std::printf("\nwall time per frame, ms (median ±half the interquartile range, over the rounds);"
+              " '-' where a way\ncannot draw the same picture\n");
+  std::printf("%-15s %-8s", "size", "settings");
+  for (const Way way : kWays) std::printf(" %14s", Name(way));
+  std::printf(" %14s\n", "qpainter cpu");
+  for (const Size size : kSizes) {
+    for (const Settings& s : bench::kBothSettings) {
+      const Fairness& f = g_fair[size.Name() + s.name];
+      std::printf("%-15s %-8s", size.Name().c_str(), s.name);
+      for (const Way way : kWays) {
+        std::printf(" %14s", f.Fair(way) ? bench::Show(r.Time(Key(way, size, s))).c_str() : "-");
+      }
+      std::printf(" %14s\n",
+                  f.Fair(Way::QPainter) ? bench::Show(r.Cpu(Key(Way::QPainter, size, s))).c_str()
+                                        : "-");
+    }
+  }
+  std::printf("\nratios of the pairs run side by side in each round (median ±half the IQR)\n");
+  const std::pair<Way, Way> pairs[] = {{Way::Ours, Way::Vector},
+                                       {Way::Ours, Way::Pixman},
+                                       {Way::Pixman, Way::Vector},
+                                       {Way::Cairo, Way::Ours},
+                                       {Way::QPainter, Way::Ours},
+                                       {Way::QPainter, Way::Cairo}};
+  std::printf("%-15s %-8s", "size", "settings");
+  for (const auto& [a, b] : pairs) {
+    std::printf(" %15s", (std::string(Name(a)) + "/" + Name(b)).c_str());
+  }
+  std::printf("\n");
+  for (const Size size : kSizes) {
+    for (const Settings& s : bench::kBothSettings) {
+      const Fairness& f = g_fair[size.Name() + s.name];
+      std::printf("%-15s %-8s", size.Name().c_str(), s.name);
+      for (const auto& [a, b] : pairs) {
+        const bool fair = f.Fair(a) && f.Fair(b);
+        std::printf(" %15s",
+                    fair ? bench::Show(r.Ratio(Key(a, size, s), Key(b, size, s)), "%.2f").c_str()
+                         : "-");
+      }
+      std::printf("\n");
+    }
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const Size size : kSizes) {
-    benchmark::RegisterBenchmark(Key("floor", size).c_str(), BM_Floor, size)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(Key("ours", size).c_str(), BM_Ours, size)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(Key("qpainter", size).c_str(), BM_QPainter, size)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const int core = bench::PinToOneCore();
+  std::vector<char*> args = bench::WithDefaults(argc, argv, 12, 0.2);
+  int n = static_cast<int>(args.size()) - 1;
 
-  for (const Size size : kSizes) CheckPictures(size);
+  std::printf("every thread on core %d; fill kernel %s\n", core,
+              kolmira::render::FillIsaName(kolmira::render::BestFillIsa()));
+  for (const Size size : kSizes) {
+    for (const Settings& s : bench::kBothSettings) CheckPictures(size, s);
+  }
+  for (const Size size : kSizes) {
+    for (const Settings& s : bench::kBothSettings) {
+      const Fairness& f = g_fair[size.Name() + s.name];
+      for (const Way way : kWays) {
+        // A way that cannot draw this picture is not timed.
+        if (way != Way::Cairo && !f.diff.count(way)) continue;
+        benchmark::RegisterBenchmark(Key(way, size, s).c_str(), BM_Frame, way, size, s)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+      }
+    }
+  }
+  benchmark::Initialize(&n, args.data());
+  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+
+  for (const Settings& s : bench::kBothSettings) WatchHeap(kSizes[0], s);
   std::printf("\n");
 
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-
-  std::printf("\n%-14s %10s %10s %12s %12s %15s\n", "size", "floor ms", "ours ms", "qpainter ms",
-              "ours/floor", "qpainter/ours");
-  for (const Size size : kSizes) {
-    const double fl = reporter.Median(Key("floor", size));
-    const double ours = reporter.Median(Key("ours", size));
-    const double qt = reporter.Median(Key("qpainter", size));
-    const std::string tag = size.Name();
-    if (std::isnan(fl) || std::isnan(ours) || std::isnan(qt)) {
-      std::printf("%-14s (not all three ran)\n", tag.c_str());
-      continue;
-    }
-    std::printf("%-14s %10.3f %10.3f %12.3f %12.2f %15.2f\n", tag.c_str(), fl, ours, qt, ours / fl,
-                qt / ours);
-  }
+  PrintTables(reporter);
   return 0;
 }

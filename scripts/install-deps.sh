@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   qt6-base-dev libgl-dev
-  libcairo2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libcairo2-dev libpixman-1-dev libx11-dev libxext-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libbenchmark-tools python3-scipy
   xvfb xauth xdotool imagemagick x11-utils openbox
   fonts-dejavu-core python3 strace wmctrl
   libxcb1-dev

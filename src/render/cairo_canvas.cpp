@@ -20,8 +20,8 @@ constexpr double kOffCanvasMargin = 2.0;
 }  // namespace
 
 CairoCanvasTarget::CairoCanvasTarget(const platform::CanvasBuffer& buffer, int bandRows,
-                                     CanvasHistory* history)
-    : buffer_(buffer), history_(history) {
+                                     CanvasHistory* history, WholePixelFills fills)
+    : buffer_(buffer), fills_(fills), history_(history) {
   if (buffer_.scale <= 0.0) buffer_.scale = 1.0;
   if (history_) {
     list_ = history_->StartFrame();
@@ -93,13 +93,16 @@ void CairoCanvasTarget::DrawLine(platform::PointF from, platform::PointF to,
 void CairoCanvasTarget::EndDraw() {
   if (history_) {
     const CommandList& frame = history_->EndFrame(buffer_, std::move(list_));
-    for (const platform::Rect& r : history_->damage()) PlayBanded(buffer_, frame, r, bandRows_);
+    for (const platform::Rect& r : history_->damage()) {
+      PlayBanded(buffer_, frame, r, bandRows_, fills_);
+    }
     list_ = CommandList{};
     return;
   }
   // Without a history, anything drawn recomposes the whole canvas.
   if (!empty_ && (list_.cleared || !list_.commands.empty())) {
-    PlayBanded(buffer_, list_, platform::Rect{0, 0, buffer_.width, buffer_.height}, bandRows_);
+    PlayBanded(buffer_, list_, platform::Rect{0, 0, buffer_.width, buffer_.height}, bandRows_,
+               fills_);
   }
   list_.Clear();
 }

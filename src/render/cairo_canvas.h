@@ -3,6 +3,7 @@
 #include "platform/render_target.h"
 #include "platform/window.h"
 #include "render/draw_command.h"
+#include "render/playback.h"
 
 namespace kolmira::render {
 
@@ -18,7 +19,8 @@ class CairoCanvasTarget : public platform::RenderTarget {
  public:
   // `bandRows` fixes the height of a band in device rows; 0 picks one that fits the cache.
   explicit CairoCanvasTarget(const platform::CanvasBuffer& buffer, int bandRows = 0,
-                             CanvasHistory* history = nullptr);
+                             CanvasHistory* history = nullptr,
+                             WholePixelFills fills = WholePixelFills::Direct);
   ~CairoCanvasTarget() override;
   CairoCanvasTarget(const CairoCanvasTarget&) = delete;
   CairoCanvasTarget& operator=(const CairoCanvasTarget&) = delete;
@@ -39,6 +41,7 @@ class CairoCanvasTarget : public platform::RenderTarget {
   platform::CanvasBuffer buffer_;
   bool empty_ = true;
   int bandRows_ = 0;
+  WholePixelFills fills_;
   // The canvas extent in canvas units.
   double extentX_ = 0.0;
   double extentY_ = 0.0;

@@ -12,6 +12,7 @@
 
 #include "model/random_source.h"
 #include "model/rect_store.h"
+#include "support/seeded_random.h"
 #include "render/cairo_canvas.h"
 #include "render/damage/canvas_history.h"
 #include "render/frame.h"
@@ -26,15 +27,6 @@ using platform::ColorF;
 using platform::Rect;
 
 constexpr ColorF kBlack{0.0f, 0.0f, 0.0f, 1.0f};
-
-class SeededRandom final : public RandomSource {
- public:
-  explicit SeededRandom(unsigned seed) : engine_(seed) {}
-  int Draw() override { return static_cast<int>(engine_() & 0x7FFFFFFF); }
-
- private:
-  std::minstd_rand engine_;
-};
 
 double Area(const std::vector<Rect>& rects) {
   double a = 0;

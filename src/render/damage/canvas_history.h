@@ -23,10 +23,15 @@ namespace kolmira::render {
 // writes to that buffer must call Forget.
 class CanvasHistory {
  public:
-  // bench/damage_bench: recomposing a share of the canvas costs little more than that share of
-  // a full frame, in one piece or scattered in eight, and still saves 7 to 12% at 80%; past
-  // that the saving goes, and at the whole canvas scattered damage costs more than a full frame.
-  static constexpr double kDefaultFullShare = 0.8;
+  // bench/damage_bench, one core, 12 interleaved rounds, damage-tracked / full frame taken round
+  // by round (the medians' range over two runs, both colour settings, damage in one piece and
+  // scattered in eight):
+  //   share        50%        60%        70%        80%        90%
+  //   1920x1080    0.41-0.62  0.56-0.80  0.67-0.90  0.71-0.95  0.70-1.09
+  //   3840x2160    0.57-0.79  0.71-0.88  0.80-1.01  0.86-1.09  0.93-1.18
+  // Since fills on whole pixels skip cairo a full frame costs half what it did, and past 60% the
+  // saving goes at 3840x2160 (the rounds spread by about 10%).
+  static constexpr double kDefaultFullShare = 0.6;
 
   explicit CanvasHistory(double fullShare = kDefaultFullShare) : fullShare_(fullShare) {}
 
