@@ -25,12 +25,23 @@ class Soak:
         self.screen = [int(v) for v in s.run(["xdotool", "getdisplaygeometry"]).split()]
         self.done = []
 
+    def panel_geometry(self):
+        """The panel's client area on the screen, or None while it is hidden. Looked up afresh
+        each time: the desktop window behind the panel may be made anew when it is shown."""
+        for wid in self.s.windows(PANEL):
+            try:
+                return self.s.geometry(wid)
+            except RuntimeError:  # gone between the search and the look
+                continue
+        return None
+
     def panel_box(self):
         """Where the panel stands on the screen, its window manager's frame around it included;
         None while it is hidden."""
-        if not self.s.is_viewable(self.panel.wid):
+        g = self.panel_geometry()
+        if not g:
             return None
-        x, y, w, h = self.s.geometry(self.panel.wid)
+        x, y, w, h = g
         return x - 8, y - 32, x + w + 8, y + h + 8
 
     def on_main(self):
@@ -49,9 +60,10 @@ class Soak:
 
     def on_panel(self):
         """A point inside the panel's client area, away from Exit; None while it is hidden."""
-        if not self.s.is_viewable(self.panel.wid):
+        g = self.panel_geometry()
+        if not g:
             return None
-        x, y, w, h = self.s.geometry(self.panel.wid)
+        x, y, w, h = g
         el, et, er, eb = self.exit
         for _ in range(50):
             cx, cy = self.rng.randrange(0, w), self.rng.randrange(0, h)
@@ -118,11 +130,11 @@ class SoakTest(unittest.TestCase):
 
             # Still answering: a right click on the canvas toggles the panel, twice.
             for _ in range(2):
-                shown = s.is_viewable(wid)
+                shown = bool(s.windows(PANEL))
                 point = soak.on_main()
                 self.assertIsNotNone(point, "some of the canvas is in view")
                 s.xdotool("mousemove", *point, "click", 3)
-                self.assertTrue(until(lambda: s.is_viewable(wid) != shown, 5),
+                self.assertTrue(until(lambda: bool(s.windows(PANEL)) != shown, 5),
                                 f"seed {SEED}: a right click no longer toggles the panel")
             s.key(main, "Escape")
             self.assertEqual(s.wait_exit(5), 0, f"seed {SEED}: {s.output()}")
