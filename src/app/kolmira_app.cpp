@@ -16,4 +16,9 @@ bool CKolmiraApp::InitInstance() {
   return false;
 }
 
+void CKolmiraApp::OnForcedEnd() {
+  // InitInstance made the main window, so it is ours.
+  if (auto* dlg = static_cast<CKolmiraDlg*>(MainWindow())) dlg->StopFrameClock();
+}
+
 }  // namespace kolmira

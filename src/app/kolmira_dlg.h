@@ -37,7 +37,9 @@ class CKolmiraDlg : public platform::Dialog, public MainWindowLink {
   // Generation of one rectangle for the canvas, its insert and its report.
   void GenerateRect(SizeF canvas);
 
-  // The frame clock.
+  // The frame clock, started and stopped on the user-interface thread (the stop also at the
+  // end of the process). The frame thread uses frameRunEvent, frameDelay and the request line,
+  // so every path that ends the window stops the clock before any of them goes.
   void StartFrameClock();
   void StopFrameClock();
 
@@ -118,7 +120,8 @@ class CKolmiraDlg : public platform::Dialog, public MainWindowLink {
 
 static_assert(std::atomic<std::int32_t>::is_always_lock_free);
 
-// The frame thread: while frameRunEvent is set, one frame request, then frameDelay ms.
+// The frame thread: while frameRunEvent is set, one frame request at the next refresh tick,
+// then frameDelay ms.
 unsigned FrameThreadProc(CKolmiraDlg* dlg);
 
 }  // namespace kolmira

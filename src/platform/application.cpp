@@ -3,7 +3,12 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QSessionManager>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <string>
 
 #include "platform/startup.h"
 
@@ -11,7 +16,45 @@ namespace platform {
 
 namespace {
 Application* instance = nullptr;
+// InitInstance is running: an exit() now comes from under the program.
+std::atomic<bool> running{false};
+// The toolkit has reported the display lost (it ends the process next).
+std::atomic<bool> displayLost{false};
+
+void EndedFromUnderTheProgram() {
+  if (!running.exchange(false)) return;
+  if (instance) instance->OnForcedEnd();
+  if (displayLost) {
+    // The rest of exit() would tear down the toolkit's statics under its objects, which are
+    // still alive on the stack, and find leaks in what they hold. End here, as the toolkit
+    // itself does on Wayland.
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
 }
+
+// The toolkit's platform plugin reports a broken display connection in its own words (on
+// Wayland from more than one thread) and then ends the process; the user gets one line of ours
+// in their place.
+QtMessageHandler toolkitHandler = nullptr;
+std::string lossReport;  // made before InitInstance runs
+void ReportDisplayLoss(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && running.load() &&
+      (text.startsWith(QLatin1String("The X11 connection broke")) ||
+       text.startsWith(QLatin1String("The Wayland connection broke")))) {
+    // A second report waits for the first to be written: it may come from the thread that
+    // ends the process as soon as this returns.
+    static std::mutex once;
+    static bool reported = false;
+    const std::lock_guard<std::mutex> lock(once);
+    if (!reported) std::fputs(lossReport.c_str(), stderr);
+    reported = true;
+    displayLost = true;
+    return;
+  }
+  toolkitHandler(type, context, text);
+}
+}  // namespace
 
 Application::Application() { instance = this; }
 
@@ -43,7 +86,16 @@ int RunApplication(int argc, char** argv, const AppIdentity& identity) {
   QApplication qt(argc, argv);
   // The program decides when it ends, not the last window.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Registered after the toolkit's start-up, so it runs before the static destruction of what
+  // that start-up made.
+  static const bool registered = std::atexit(EndedFromUnderTheProgram) == 0;
+  (void)registered;
+  lossReport = Application::Name() + ": the display was lost\n";
+  toolkitHandler = qInstallMessageHandler(ReportDisplayLoss);
+  running = true;
   if (instance) instance->InitInstance();
+  running = false;
+  qInstallMessageHandler(toolkitHandler);
   return 0;
 }
 

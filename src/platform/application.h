@@ -18,6 +18,10 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   virtual bool InitInstance() = 0;
+  // Runs when the process is ended from under InitInstance: the window system lost its display
+  // and the toolkit called exit(). It runs on the thread that called exit, before anything of
+  // the process is torn down: stop and join the worker threads here.
+  virtual void OnForcedEnd() {}
 
   static Application* Instance();
   // The executable's file name without its extension.
@@ -36,7 +40,9 @@ class Application {
 };
 
 // Sets the program's identity, reads its command line and checks that a display can be
-// reached; then runs the application object. Returns the process's exit code.
+// reached; then runs the application object. Returns the process's exit code. If the display
+// goes away meanwhile, the process ends with exit code 1 and one line on standard error saying
+// so.
 int RunApplication(int argc, char** argv, const AppIdentity& identity);
 
 }  // namespace platform

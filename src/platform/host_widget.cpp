@@ -11,22 +11,17 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 
 #include "platform/system_menu.h"
-#include "platform/wake.h"
 
 namespace platform::detail {
 
 namespace {
-WParam MouseFlags(const QMouseEvent* e) {
-  WParam f = 0;
-  if (e->buttons() & Qt::LeftButton) f |= 0x1;
-  if (e->buttons() & Qt::RightButton) f |= 0x2;
-  if (e->modifiers() & Qt::ShiftModifier) f |= 0x4;
-  if (e->modifiers() & Qt::ControlModifier) f |= 0x8;
-  return f;
-}
+// No handler reads the key-state flags of a mouse message, so none are made.
+constexpr WParam kNoMouseFlags = 0;
+
 LParam MousePoint(const QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
   return PointParam(p.x(), p.y());
@@ -117,18 +112,25 @@ unsigned HostWidget::TimerInterval(std::uintptr_t id) const {
 
 bool HostWidget::event(QEvent* e) {
   TakenOver(e);
+  if (e->type() == kRequestMessage && owner_) TakeRequest();
   if (e->type() == kPostedMessage || e->type() == kRequestMessage) {
     auto* m = static_cast<MessageEvent*>(e);
     m->undelivered = nullptr;  // from here the handler owns what the message carries
-    if (e->type() == kRequestMessage && owner_) {
-      // Taken: the sender may make its next request.
-      owner_->request_->pending.store(false, std::memory_order_release);
-      WakeAll();
-    }
     if (owner_) owner_->Dispatch(m->id, m->w, m->l);
     return true;
   }
   return QWidget::event(e);
+}
+
+void HostWidget::TakeRequest() {
+  RequestSlot& slot = *owner_->request_;
+  // Taken: the sender may make its next request, paced by this screen's refresh.
+  slot.pending.store(false, std::memory_order_release);
+  const QScreen* s = screen();
+  const double hz = s && s->refreshRate() >= 1.0 ? s->refreshRate() : 60.0;
+  slot.refreshPeriod.store(
+      std::chrono::duration_cast<RequestSlot::Clock::duration>(std::chrono::duration<double>(1.0 / hz)).count(),
+      std::memory_order_relaxed);
 }
 
 QPainter* HostWidget::PaintPainter() {
@@ -202,7 +204,7 @@ void HostWidget::mousePressEvent(QMouseEvent* e) {
   KeyboardFollowsClicks::Instance().Pressed(this);
   if (e->button() == Qt::LeftButton) pressGlobal_ = e->globalPosition().toPoint();
   if (e->button() == Qt::LeftButton && owner_) {
-    owner_->Dispatch(msg::LButtonDown, MouseFlags(e), MousePoint(e));
+    owner_->Dispatch(msg::LButtonDown, kNoMouseFlags, MousePoint(e));
     return;
   }
   QWidget::mousePressEvent(e);
@@ -216,11 +218,11 @@ void HostWidget::mouseReleaseEvent(QMouseEvent* e) {
       following_ = false;
       releaseMouse();
     }
-    if (owner_) owner_->Dispatch(msg::LButtonUp, MouseFlags(e), MousePoint(e));
+    if (owner_) owner_->Dispatch(msg::LButtonUp, kNoMouseFlags, MousePoint(e));
     return;
   }
   if (e->button() == Qt::RightButton && owner_) {
-    owner_->Dispatch(msg::RButtonUp, MouseFlags(e), MousePoint(e));
+    owner_->Dispatch(msg::RButtonUp, kNoMouseFlags, MousePoint(e));
     return;
   }
   QWidget::mouseReleaseEvent(e);
@@ -228,7 +230,7 @@ void HostWidget::mouseReleaseEvent(QMouseEvent* e) {
 
 void HostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && owner_) {
-    owner_->Dispatch(msg::LButtonDblClk, MouseFlags(e), MousePoint(e));
+    owner_->Dispatch(msg::LButtonDblClk, kNoMouseFlags, MousePoint(e));
     return;
   }
   QWidget::mouseDoubleClickEvent(e);

@@ -6,7 +6,9 @@
 #include <QPoint>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <map>
+#include <mutex>
 #include <optional>
 
 #include "platform/window.h"
@@ -70,6 +72,8 @@ class HostWidget : public QWidget {
     unsigned interval = 0;
   };
   void DrawCanvas(QPainter& p, const QRect& logical);
+  // A request has reached this window's thread: the requester may make the next.
+  void TakeRequest();
 
   Window* owner_;
   std::map<std::uintptr_t, TimerEntry> timers_;
@@ -120,9 +124,22 @@ class MessageEvent : public QEvent {
   Window::Disposer undelivered;
 };
 
+// What a window shares with the threads that request to it (see RequestLine): owned jointly by
+// the Window and every line, so it outlives both the desktop window and the Window.
 struct RequestSlot {
+  using Clock = std::chrono::steady_clock;
+
+  // Guards `host`, and is held from reading it to the end of the post, so a desktop window
+  // going away (which clears `host` under it) waits for a post in progress.
+  std::mutex mutex;
+  HostWidget* host = nullptr;
+  // A request is posted and not yet taken.
   std::atomic<bool> pending{false};
-  std::atomic<HostWidget*> host{nullptr};
+  // The display's refresh period, as the window's thread last read it from its screen.
+  std::atomic<Clock::rep> refreshPeriod{std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(16'666'667)).count()};
+  // When the last request was made, since `epoch`, on which the refresh ticks fall.
+  std::atomic<Clock::rep> lastRequest{-1};
+  const Clock::time_point epoch = Clock::now();
 };
 
 }  // namespace platform::detail

@@ -31,7 +31,8 @@ class RenderTarget {
   virtual void FillRectangle(const RectF& rect, const SolidBrush& brush) = 0;
   // A solid line of the given width (canvas units) between two points.
   virtual void DrawLine(PointF from, PointF to, const SolidBrush& brush, float strokeWidth) = 0;
-  // Shows what was drawn in the window and waits for the display's next refresh.
+  // Shows what was drawn in the window, at once: frames come no faster than the display
+  // refreshes because their requests do not (RequestLine::SleepUntilNextRefreshTick).
   virtual void EndDraw() = 0;
 };
 

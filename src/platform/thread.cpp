@@ -10,12 +10,11 @@ namespace platform {
 
 std::unique_ptr<Thread> Thread::StartLowestPriority(std::function<unsigned()> body) {
   std::unique_ptr<Thread> t(new Thread);
-  Thread* self = t.get();
   try {
-    t->thread_ = std::thread([self, body = std::move(body)] {
+    t->thread_ = std::thread([body = std::move(body)] {
       // Nice 19 is the lowest a user may give a thread on Linux.
       setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
-      self->exitCode_ = body();
+      body();
     });
   } catch (const std::system_error&) {
     return nullptr;

@@ -6,39 +6,45 @@
 #include <QScreen>
 #include <QWindow>
 #include <xcb/xcb.h>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
-#include "platform/event.h"
 #include "platform/host_widget.h"
 #include "platform/icon.h"
 #include "platform/system_menu.h"
-#include "platform/wake.h"
 
 namespace platform {
 
+namespace {
+std::atomic<void (*)()> requestGap{nullptr};
+}  // namespace
+
+void SetRequestGapForTesting(void (*gap)()) { requestGap.store(gap); }
+
 Window::Window() : request_(std::make_shared<detail::RequestSlot>()) {}
 
-Window::~Window() {
-  if (host_) {
-    host_->Disown();
-    delete host_;
-    host_ = nullptr;
-  }
-}
+// Through Destroy, so that lines which outlive the Window stop reaching its desktop window.
+Window::~Window() { Destroy(); }
 
 void Window::AttachHost(detail::HostWidget* host, Window* parent) {
   host_ = host;
   parent_ = parent;
-  request_->host.store(host, std::memory_order_release);
+  const std::lock_guard<std::mutex> lock(request_->mutex);
+  request_->host = host;
 }
 
 void Window::HostGone() {
-  request_->host.store(nullptr, std::memory_order_release);
-  request_->pending.store(false, std::memory_order_release);
-  detail::WakeAll();
+  {
+    // Waits for a post in progress; from here no request reaches the desktop window.
+    const std::lock_guard<std::mutex> lock(request_->mutex);
+    request_->host = nullptr;
+    request_->pending.store(false, std::memory_order_release);
+  }
   host_ = nullptr;
 }
 
@@ -126,24 +132,23 @@ bool Window::Post(MessageId id, WParam w, LParam l, Disposer undelivered) {
   return true;
 }
 
-bool Window::Request(MessageId id, WParam w, LParam l) {
-  detail::RequestSlot& slot = *request_;
-  if (slot.pending.exchange(true, std::memory_order_acq_rel)) return false;
-  detail::HostWidget* h = slot.host.load(std::memory_order_acquire);
-  if (!h) {
-    slot.pending.store(false, std::memory_order_release);
-    return false;
-  }
-  QCoreApplication::postEvent(h, new detail::MessageEvent(detail::kRequestMessage, id, w, l, nullptr));
+bool RequestLine::Request(MessageId id, WParam w, LParam l) const {
+  detail::RequestSlot& slot = *slot_;
+  slot.lastRequest.store((detail::RequestSlot::Clock::now() - slot.epoch).count(), std::memory_order_relaxed);
+  const std::lock_guard<std::mutex> lock(slot.mutex);
+  if (!slot.host || slot.pending.exchange(true, std::memory_order_acq_rel)) return false;
+  if (auto gap = requestGap.load(std::memory_order_relaxed)) gap();
+  QCoreApplication::postEvent(slot.host, new detail::MessageEvent(detail::kRequestMessage, id, w, l, nullptr));
   return true;
 }
 
-void Window::WaitWhileRequestPending(const Event& runWhile) {
-  std::shared_ptr<detail::RequestSlot> slot = request_;
-  std::unique_lock<std::mutex> lock(detail::WakeMutex());
-  detail::WakeCondition().wait(lock, [&] {
-    return !slot->pending.load(std::memory_order_acquire) || !runWhile.IsSet();
-  });
+void RequestLine::SleepUntilNextRefreshTick() const {
+  using Clock = detail::RequestSlot::Clock;
+  const detail::RequestSlot& slot = *slot_;
+  const Clock::rep last = slot.lastRequest.load(std::memory_order_relaxed);
+  if (last < 0) return;
+  const Clock::rep period = std::max<Clock::rep>(slot.refreshPeriod.load(std::memory_order_relaxed), 1);
+  std::this_thread::sleep_until(slot.epoch + Clock::duration((last / period + 1) * period));
 }
 
 namespace {
@@ -340,18 +345,6 @@ void Window::PresentCanvas(std::span<const Rect> rects) {
     logical += QRect(l, t, r - l, b - t);
   }
   if (!logical.isEmpty()) host_->PresentCanvas(logical);
-}
-
-void Window::WaitForNextRefresh() {
-  using clock = std::chrono::steady_clock;
-  static const clock::time_point epoch = clock::now();
-  double hz = 60.0;
-  if (host_ && host_->screen() && host_->screen()->refreshRate() >= 1.0) hz = host_->screen()->refreshRate();
-  const auto period = std::chrono::duration<double>(1.0 / hz);
-  const auto since = std::chrono::duration<double>(clock::now() - epoch);
-  const double ticks = std::floor(since / period) + 1.0;
-  const auto next = epoch + std::chrono::duration_cast<clock::duration>(period * ticks);
-  std::this_thread::sleep_until(next);
 }
 
 }  // namespace platform

@@ -15,7 +15,6 @@ class QWidget;
 
 namespace platform {
 
-class Event;
 class Icon;
 class SystemMenu;
 namespace detail {
@@ -33,13 +32,37 @@ struct CanvasBuffer {
   double scale = 1.0;  // device pixels per canvas unit
 };
 
+// The part of a window that another thread may hold and use: requests to the window, paced to
+// the display's refresh. Copies share the window's request slot and keep it alive, so a holder
+// may outlive the desktop window and the Window itself: once either is gone, requests are
+// dropped. Every call may be made from any thread; none waits for the window's thread.
+class RequestLine {
+ public:
+  // Hands the message to the window's thread without waiting for it to be handled. At most one
+  // is pending; one made while another is pending, or when there is no desktop window, is
+  // dropped (false). Finding the desktop window and posting to it are one step, which the
+  // desktop window's destruction waits for.
+  bool Request(MessageId id, WParam w = 0, LParam l = 0) const;
+  // Sleeps the calling thread until the first tick of the display's refresh clock after the
+  // last request (at once when there was none), so that requests made after it come no faster
+  // than the display refreshes. Waits for the clock alone: on the window's own thread it would
+  // starve that thread's timers and input, so call it only from another thread.
+  void SleepUntilNextRefreshTick() const;
+
+ private:
+  friend class Window;
+  explicit RequestLine(std::shared_ptr<detail::RequestSlot> slot) : slot_(std::move(slot)) {}
+  std::shared_ptr<detail::RequestSlot> slot_;
+};
+
 // Whether a window manager or compositor manages the desktop's windows (their states, moves and
 // stacking); false only on an X server with no window manager.
 bool WindowSystemManagesWindows();
 
 // A desktop window with a message table: numbered messages, one handler each, everything
-// else to the default handling. All of it lives on the user-interface thread except
-// Request and WaitWhileRequestPending, which any thread may call.
+// else to the default handling. Everything here is for the user-interface thread only, except
+// Requests and Request: another thread holds a RequestLine, which stays safe to use however
+// long the holder outlives the window.
 class Window {
  public:
   using Handler = std::function<LResult(WParam, LParam)>;
@@ -59,12 +82,11 @@ class Window {
   // Queued: handled later from a message loop, in order, never inside a handler that is
   // running now. False when there is no window; then `undelivered` has already been called.
   bool Post(MessageId id, WParam w = 0, LParam l = 0, Disposer undelivered = nullptr);
-  // From any thread: hands the message over without waiting. At most one is pending; one made
-  // while another is pending is dropped (false).
-  bool Request(MessageId id, WParam w = 0, LParam l = 0);
-  // From any thread: blocks while a request is pending, until it is taken or `runWhile` is
-  // reset. Never waits for the handler.
-  void WaitWhileRequestPending(const Event& runWhile);
+  // From any thread, for as long as this Window lives: its request line, which may be kept
+  // longer.
+  RequestLine Requests() const { return RequestLine(request_); }
+  // From any thread, while this Window lives: Requests().Request(...).
+  bool Request(MessageId id, WParam w = 0, LParam l = 0) const { return Requests().Request(id, w, l); }
 
   // Hide, show, maximise, restore, minimise: the window system's own states wherever something
   // manages the windows, else by hand. A window shown before its owner appears with it.
@@ -106,8 +128,6 @@ class Window {
   void PresentCanvas(const Rect& devicePixels);
   // The same for several rectangles, in one repaint.
   void PresentCanvas(std::span<const Rect> devicePixels);
-  // Blocks until the display's next refresh.
-  void WaitForNextRefresh();
 
   void Destroy();
   QWidget* NativeWidget() const;
@@ -131,7 +151,6 @@ class Window {
 
   void AttachHost(detail::HostWidget* host, Window* parent);
   void EnableSystemMenu();
-  detail::HostWidget* host() const { return host_; }
 
  private:
   friend class detail::HostWidget;
@@ -148,10 +167,15 @@ class Window {
   std::unordered_map<MessageId, Handler> handlers_;
   std::unordered_map<int, std::function<void()>> commands_;
   std::vector<Current> inProgress_;
-  std::shared_ptr<detail::RequestSlot> request_;
+  // Made with the Window and never replaced, so any thread may copy it while the Window lives.
+  const std::shared_ptr<detail::RequestSlot> request_;
   std::unique_ptr<SystemMenu> systemMenu_;
   std::vector<std::uint32_t> canvasPixels_;
   CanvasBuffer canvas_;
 };
+
+// Tests only: `gap` runs inside every Request between finding the desktop window and handing
+// the message to it, to widen that moment; nullptr takes it away.
+void SetRequestGapForTesting(void (*gap)());
 
 }  // namespace platform

@@ -9,7 +9,8 @@ namespace kolmira::render {
 
 namespace {
 
-// Presents what the frame changed, then keeps the display's pace.
+// Presents what the frame changed. The frame clock keeps the display's pace, not the end of a
+// frame.
 class WindowCanvasTarget final : public CairoCanvasTarget {
  public:
   WindowCanvasTarget(platform::Window& window, const platform::CanvasBuffer& buffer,
@@ -20,8 +21,6 @@ class WindowCanvasTarget final : public CairoCanvasTarget {
     CairoCanvasTarget::EndDraw();
     const std::vector<platform::Rect>& damage = history_.damage();
     if (!damage.empty()) window_.PresentCanvas(std::span<const platform::Rect>(damage));
-    // Also for an unchanged picture or an empty client: frames keep the display's pace either way.
-    window_.WaitForNextRefresh();
   }
 
  private:

@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -80,33 +82,87 @@ TEST(WindowMessages, CommandsGoToTheirRowElseTheDefault) {
   EXPECT_TRUE(w.Exists());
 }
 
-TEST(WindowRequests, AtMostOnePendingAndWaitersWakeWhenTakenOrStopped) {
+TEST(WindowRequests, AtMostOnePendingUntilTaken) {
   Pinged w;
   ASSERT_TRUE(w.Create(nullptr));
-  Event run(true);
   EXPECT_TRUE(w.Request(kPing, 1));
   EXPECT_FALSE(w.Request(kPing, 2)) << "dropped while one is pending";
-
-  std::atomic<bool> woke{false};
-  std::thread waiter([&] {
-    w.WaitWhileRequestPending(run);
-    woke = true;
-  });
-  if (!kolmira::test::WaitUntil([&] { return !w.seen.empty(); },
-                                [] { QCoreApplication::sendPostedEvents(); })) {
-    ADD_FAILURE() << "the request never arrived";
-    run.Reset();  // stops the waiter
-  }
-  waiter.join();  // taken: the waiter returns
-  EXPECT_TRUE(woke);
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(w.seen, (std::vector<WParam>{1}));
-
-  EXPECT_TRUE(w.Request(kPing, 3));
-  std::thread stopped([&] { w.WaitWhileRequestPending(run); });
-  run.Reset();  // the stop: the waiter returns though the request is still pending
-  stopped.join();
+  EXPECT_TRUE(w.Request(kPing, 3)) << "taken: the next one goes through";
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(w.seen, (std::vector<WParam>{1, 3}));
+}
+
+// A requester paced by the refresh ticks makes no more requests than the display refreshes,
+// and never waits for the window's thread: here that thread takes nothing until it is done.
+TEST(WindowRequests, PacedByTheRefreshWithoutWaitingForTheWindowsThread) {
+  Pinged w;
+  ASSERT_TRUE(w.Create(nullptr));
+  const RequestLine line = w.Requests();
+  constexpr int kPasses = 20;
+  std::atomic<bool> done{false};
+  const auto start = std::chrono::steady_clock::now();
+  std::thread requester([&] {
+    for (int i = 0; i < kPasses; ++i) {
+      line.SleepUntilNextRefreshTick();
+      line.Request(kPing, static_cast<WParam>(i));
+    }
+    done = true;
+  });
+  const auto deadline = start + std::chrono::seconds(10);
+  while (!done && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  const bool finishedAlone = done;
+  // Lets a requester that waits for us end; one that never does fails here instead of hanging.
+  ASSERT_TRUE(kolmira::test::WaitUntil([&] { return done.load(); },
+                                       [] { QCoreApplication::sendPostedEvents(); }))
+      << "the requester never ended";
+  requester.join();
+  ASSERT_TRUE(finishedAlone) << "the requester waited for the window's thread";
+  // Until the window's thread reads its screen, ticks are 60 Hz apart. The second pass waits
+  // for the tick after the first request; each pass after it, for a whole period.
+  EXPECT_GE(took, std::chrono::microseconds((kPasses - 2) * 16'666));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(w.seen, (std::vector<WParam>{0})) << "the rest were dropped while the first was pending";
+}
+
+TEST(WindowRequests, ALineOutlivesItsWindow) {
+  std::optional<RequestLine> line;
+  {
+    Pinged w;
+    ASSERT_TRUE(w.Create(nullptr));
+    line = w.Requests();
+    EXPECT_TRUE(line->Request(kPing));
+  }  // the window goes with its request still queued
+  QCoreApplication::sendPostedEvents();
+  EXPECT_FALSE(line->Request(kPing)) << "no window: dropped";
+  line->SleepUntilNextRefreshTick();
+}
+
+// Another thread keeps requesting while the window's desktop window is destroyed and made
+// again. The gap hook holds each request between finding the desktop window and posting to
+// it, where a destruction that did not wait for it would leave it posting to freed memory.
+TEST(WindowRequests, RequestsRacingDestructionNeverReachAFreedWindow) {
+  Pinged w;
+  SetRequestGapForTesting([] { std::this_thread::sleep_for(std::chrono::microseconds(300)); });
+  std::atomic<bool> done{false};
+  std::thread requester([&] {
+    while (!done.load()) w.Request(kPing);
+  });
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_TRUE(w.Create(nullptr));
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    QCoreApplication::sendPostedEvents();
+    w.Destroy();
+  }
+  done = true;
+  requester.join();
+  SetRequestGapForTesting(nullptr);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_FALSE(w.seen.empty()) << "requests got through between the destructions";
 }
 
 TEST(WindowTimers, RestartAndFloor) {
