@@ -1,17 +1,38 @@
 // Counts the heap blocks a stretch of code asks for, and the largest. This file replaces the C
 // allocator's entry points (forwarding to glibc's own), so it sees what cairo and pixman ask
 // for too, which no C++ operator new hook would.
+//
+// A sanitizer build has an allocator of its own, which the program's first allocations (the
+// dynamic loader's, before main) must reach: replacing malloc there hands them to glibc before
+// the sanitizer has started, and the program crashes before main. There the sanitizer's own
+// allocation hook does the counting.
 #include "heap_watch.h"
 
 #include <atomic>
 #include <cstddef>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KOLMIRA_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KOLMIRA_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
+#ifdef KOLMIRA_SANITIZER_ALLOCATOR
+#include <mutex>
+
+// From the sanitizers' allocator interface (GCC ships the runtime but not its header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, std::size_t), void (*free_hook)(const volatile void*));
+#else
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
 void* __libc_realloc(void*, std::size_t);
 void* __libc_memalign(std::size_t, std::size_t);
 }
+#endif
 
 namespace {
 std::atomic<bool> g_watching{false};
@@ -25,6 +46,23 @@ void Note(std::size_t bytes) {
   while (bytes > seen && !g_largest.compare_exchange_weak(seen, bytes)) {
   }
 }
+}  // namespace
+
+#ifdef KOLMIRA_SANITIZER_ALLOCATOR
+
+namespace {
+void OnAllocation(const volatile void*, std::size_t bytes) { Note(bytes); }
+void OnFree(const volatile void*) {}
+void Hook() {
+  static std::once_flag once;
+  std::call_once(once, [] { __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnFree); });
+}
+}  // namespace
+
+#else
+
+namespace {
+void Hook() {}
 }  // namespace
 
 extern "C" {
@@ -57,9 +95,12 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
 }
 }
 
+#endif
+
 namespace bench {
 
 void StartHeapWatch() {
+  Hook();
   g_largest = 0;
   g_blocks = 0;
   g_watching = true;

@@ -1,5 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (the end-to-end ones under Xvfb too).
+# Installs what is missing, builds, and runs every test (the end-to-end ones under Xvfb too),
+# then again under the sanitizers:
+#   plain  build/       every test
+#   asan   build-asan/  every test, the end-to-end ones too, under AddressSanitizer and
+#                       UndefinedBehaviorSanitizer, leaks checked; the benchmarks built
+#   tsan   build-tsan/  the platform and app tests under ThreadSanitizer
+# KOLMIRA_TEST_STAGES picks stages (default "plain asan tsan"); arguments go to the plain
+# stage's ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -10,7 +17,24 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR
   trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 fi
-"$root/scripts/build.sh"
-build=${KOLMIRA_BUILD_DIR:-$root/build}
-cd "$build"
-ctest --output-on-failure -j"$(nproc)" "$@"
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+stages=${KOLMIRA_TEST_STAGES:-plain asan tsan}
+
+for stage in $stages; do
+  started=$(date +%s)
+  case $stage in
+    plain)
+      "$root/scripts/build.sh"
+      (cd "${KOLMIRA_BUILD_DIR:-$root/build}" && ctest --output-on-failure "$@")
+      ;;
+    asan | tsan)
+      (cd "$root" && cmake --workflow --preset "$stage")
+      ;;
+    *)
+      echo "Kolmira: no test stage '$stage' (plain, asan, tsan)" >&2
+      exit 2
+      ;;
+  esac
+  echo "Kolmira: test stage $stage passed in $(($(date +%s) - started)) s"
+done

@@ -8,10 +8,10 @@
 
 namespace platform {
 
-// A vertical scroll bar control. It never keeps a new position by itself: a drag reports each
-// step (scroll::ThumbTrack with the position under the pointer) to the dialog, and the thumb
-// stays only where SetPos puts it. Arrows, track, wheel and keys report their own codes and
-// move nothing.
+// A vertical scroll bar control. It never keeps a new position by itself: a left-button drag of
+// its thumb reports each step (scroll::ThumbTrack with the position under the pointer) to the
+// dialog, and the thumb stays only where SetPos puts it. Left clicks on the arrows or the
+// track, the wheel and keys report their own codes and move nothing; other buttons do nothing.
 class ScrollBar {
  public:
   bool Bound() const { return !w_.isNull(); }

@@ -15,10 +15,14 @@ namespace kolmira::test {
 // Draws that walk through every value: the generator makes rectangles of all sorts.
 class WalkingRandom final : public RandomSource {
  public:
-  int Draw() override { return next_ = (next_ * 1103515245 + 12345) & 0x7FFF; }
+  // Unsigned, so that the step wraps instead of overflowing.
+  int Draw() override {
+    next_ = (next_ * 1103515245u + 12345u) & 0x7FFFu;
+    return static_cast<int>(next_);
+  }
 
  private:
-  int next_ = 1;
+  unsigned next_ = 1;
 };
 
 inline void ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

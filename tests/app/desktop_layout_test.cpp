@@ -25,6 +25,7 @@ using platform::Rect;
 
 struct PlaceCase {
   const char* name;
+  friend void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
   Rect main;
   int width, height;  // the panel with its frame
   Rect area;

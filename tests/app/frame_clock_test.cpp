@@ -9,6 +9,7 @@
 #include "panel/control_dlg.h"
 #include "render/window_target.h"
 #include "res/resources.h"
+#include "support/wait.h"
 
 namespace kolmira::test {
 namespace {
@@ -21,10 +22,8 @@ class FrameClockTest : public MainWindowTest {
   }
   // Runs the loop until the window has taken `n` frame requests in all.
   void WaitForFrames(int n) {
-    while (factory->targetsMade < n) {
-      ProcessEvents();
-      std::this_thread::yield();
-    }
+    ASSERT_TRUE(WaitUntil([&] { return factory->targetsMade >= n; }, [] { ProcessEvents(); }))
+        << "no frame " << n;
   }
   // Hands the main window exactly the messages queued for it so far.
   void DeliverQueued() { QCoreApplication::sendPostedEvents(dlg->NativeWidget(), 0); }

@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
+#include <cstdlib>
 
 #include "app_fixture.h"
 #include "panel/control_dlg.h"
@@ -45,14 +47,22 @@ TEST_F(MainWindowTest, AMinimisedPanelCountsAsHiddenAndOneToggleRestoresIt) {
   EXPECT_FALSE(dlg->Panel()->IsVisible()) << "the next toggle hides it";
 }
 
-// Ends the modal box that is open next with Enter, and says what it was.
+// Ends the modal box that is open next with Enter, and says what it was. Gives up after five
+// seconds of no box, so that a box that never opens fails the test instead of hanging it.
 class ModalCloser {
  public:
   void Arm() {
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    Poll();
+  }
+  std::vector<std::string> titles;
+
+ private:
+  void Poll() {
     QTimer::singleShot(0, [this] {
       QWidget* box = QApplication::activeModalWidget();
       if (!box) {
-        Arm();  // not open yet
+        if (std::chrono::steady_clock::now() < deadline_) Poll();  // not open yet
         return;
       }
       titles.push_back(box->windowTitle().toStdString());
@@ -60,7 +70,7 @@ class ModalCloser {
       QApplication::sendEvent(box, &enter);
     });
   }
-  std::vector<std::string> titles;
+  std::chrono::steady_clock::time_point deadline_;
 };
 
 TEST_F(MainWindowTest, SystemCommandsOfTheAboutItemOpenTheAboutBox) {
@@ -104,6 +114,37 @@ TEST(MinimisedIcon, IsCentredInTheClient) {
     EXPECT_EQ(p.x, c.x) << c.w << " x " << c.h;
     EXPECT_EQ(p.y, c.y) << c.w << " x " << c.h;
   }
+}
+
+// An exposure of the restored window (a window moved off it, the panel hidden) shows the
+// canvas, black before any frame; only a minimised window paints its icon.
+TEST_F(MainWindowTest, RestoredWindowPaintsItsCanvasNotTheIcon) {
+  ASSERT_FALSE(dlg->IsMinimized());
+  const QImage shown = dlg->NativeWidget()->grab().toImage();
+  ASSERT_FALSE(shown.isNull());
+  int other = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) other += shown.pixel(x, y) != qRgb(0, 0, 0);
+  }
+  EXPECT_EQ(other, 0) << "pixels other than the canvas's black, of " << shown.width() << " x "
+                      << shown.height();
+}
+
+// Each run draws its own picture: the start seeds the program's random source afresh, so what
+// it draws next is not what the same source drew from a fixed seed.
+TEST(Start, SeedsTheRandomSourceAfresh) {
+  auto draws = [] {
+    CRandomSource source;
+    std::vector<int> d;
+    for (int i = 0; i < 8; ++i) d.push_back(source.Draw());
+    return d;
+  };
+  std::srand(1);
+  const std::vector<int> fixed = draws();
+  std::srand(1);
+  CKolmiraDlg dlg(std::make_unique<RecordingFactory>());
+  ASSERT_TRUE(dlg.CreateForTesting());
+  EXPECT_NE(draws(), fixed);
 }
 
 TEST_F(MainWindowTest, CloseTearsEverythingDownEvenWithThePanelHidden) {

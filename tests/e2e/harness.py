@@ -3,6 +3,7 @@ screenshots."""
 
 import os
 import re
+import select
 import shutil
 import subprocess
 import tempfile
@@ -110,8 +111,12 @@ class Session:
         os.close(w)
         self.procs.append(xvfb)
         number = b""
+        deadline = time.monotonic() + 30
         while not number.endswith(b"\n"):
-            chunk = os.read(r, 16)
+            # Xvfb writes its display number once it listens; a server that never does fails
+            # the test instead of hanging it.
+            ready, _, _ = select.select([r], [], [], max(deadline - time.monotonic(), 0))
+            chunk = os.read(r, 16) if ready else b""
             if not chunk:
                 raise RuntimeError("Xvfb did not start")
             number += chunk
@@ -174,7 +179,7 @@ class Session:
         if self.program:
             if self.program.poll() is None:
                 self.program.kill()
-                self.program.wait()
+                self.program.wait(10)
             self.program.stdout.close()
         for p in reversed(self.procs):
             if p.poll() is None:
@@ -458,9 +463,10 @@ class Panel:
         left, top, right, bottom = self.rect(button)
         self.s.xdotool("mousemove", self.x + (left + right) // 2, self.y + (top + bottom) // 2, "click", "1")
 
-    def thumb(self, slider):
-        """Centre of a slider's thumb, found in a screenshot: the longest run of the lightest
-        pixels down the slider's middle (the arrows' light runs are short)."""
+    def thumb_span(self, slider):
+        """Top and bottom of a slider's thumb in client pixels, found in a screenshot: the
+        longest run of the lightest pixels down the slider's middle (the arrows' light runs are
+        short)."""
         left, top, right, bottom = self.rect(slider)
         img = self.shot()
         x = (left + right) // 2
@@ -475,7 +481,13 @@ class Panel:
                 run_start = None
         if best_span is None:
             raise AssertionError("no thumb found in the slider")
-        return self.x + x, self.y + (best_span[0] + best_span[1]) // 2
+        return best_span
+
+    def thumb(self, slider):
+        """Centre of a slider's thumb, on the screen."""
+        left, _, right, _ = self.rect(slider)
+        top, bottom = self.thumb_span(slider)
+        return self.x + (left + right) // 2, self.y + (top + bottom) // 2
 
     def drag_to_bottom(self, slider):
         """Presses the thumb and drags it past the end of its track, in steps, as a hand does."""

@@ -85,6 +85,7 @@ TEST(DrawRectTest, UnitColourWidthsMakeNoColourDraw) {
 
 struct SubUnitCase {
   const char* name;
+  friend void PrintTo(const SubUnitCase& c, std::ostream* os) { *os << c.name; }
   SizeF canvas;
 };
 
@@ -114,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct AnchorCase {
   const char* name;
+  friend void PrintTo(const AnchorCase& c, std::ostream* os) { *os << c.name; }
   SizeF canvas;
   int xDraw;
   int yDraw;
@@ -150,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct AlphaCase {
   const char* name;
+  friend void PrintTo(const AlphaCase& c, std::ostream* os) { *os << c.name; }
   std::int32_t alphaCentre;
   std::int32_t alphaWidth;
   int a;
@@ -231,6 +234,7 @@ enum class Channel { kRed, kGreen, kBlue };
 
 struct ChannelCase {
   const char* name;
+  friend void PrintTo(const ChannelCase& c, std::ostream* os) { *os << c.name; }
   Channel channel;
   std::uint32_t centre;
   std::int32_t width;

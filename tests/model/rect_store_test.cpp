@@ -35,6 +35,7 @@ struct InsertStep {
 
 struct InsertSequence {
   const char* name;
+  friend void PrintTo(const InsertSequence& c, std::ostream* os) { *os << c.name; }
   std::vector<InsertStep> steps;
 };
 

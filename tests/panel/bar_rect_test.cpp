@@ -2,6 +2,7 @@
 
 #include "panel/control_dlg.h"
 #include "support/case_name.h"
+#include "support/printers.h"
 
 namespace kolmira {
 namespace {
@@ -10,6 +11,7 @@ using platform::Rect;
 
 struct BarCase {
   const char* name;
+  friend void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
   int centreValue;
   int centrePos;  // the centre slider's thumb on its 0 to 255 range
   int widthValue;
@@ -41,7 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Half 6: the edges meet.
         BarCase{"Width21", 127, 128, 21, {8, 74, 22, 74}},
         // Half 5: crossed by two pixels.
-        BarCase{"Width20", 127, 128, 20, {8, 75, 22, 73}}),
+        BarCase{"Width20", 127, 128, 20, {8, 75, 22, 73}},
+        // Breadths either side of the 4-pixel floor: 3 (centre 26) is drawn 6 wide, 4 and 5
+        // (centres 34 and 43) 4 wide.
+        BarCase{"BreadthThreeDrawnSix", 26, 229, 255, {12, 64, 18, 148}},
+        BarCase{"BreadthFourDrawnFour", 34, 221, 255, {13, 60, 17, 148}},
+        BarCase{"BreadthFiveDrawnFour", 43, 212, 255, {13, 55, 17, 148}}),
     kolmira::test::CaseName());
 
 // The frame's own offset carries into every edge, clamps included.

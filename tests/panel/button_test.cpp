@@ -1,4 +1,5 @@
 // The panel's buttons and keys, and the count read-out.
+#include <QApplication>
 #include <QtTest/QTest>
 #include <functional>
 
@@ -10,6 +11,7 @@ namespace {
 
 struct ButtonCase {
   const char* name;
+  friend void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
   std::vector<int> clicks;
   std::function<void(RecordingMain&, ControlDlg&)> check;
 };
@@ -90,6 +92,24 @@ TEST_F(PanelTest, EscapeAndCloseBoxHideEnterExits) {
   QTest::keyClick(Host(), Qt::Key_Return);
   EXPECT_EQ(panel->exitFlag, 1);
   EXPECT_FALSE(main->IsVisible());
+}
+
+// Enter presses the push button that has the focus; only with the focus elsewhere the default
+// one, Exit.
+TEST_F(PanelTest, EnterPressesTheFocusedButton) {
+  QApplication::setActiveWindow(Host());
+  ASSERT_EQ(QApplication::activeWindow(), Host());
+  for (int id : {kGridId, kStopStartId}) {
+    auto* b = Host()->findChild<QAbstractButton*>(QString::number(id));
+    ASSERT_NE(b, nullptr);
+    b->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), b) << "focus on " << id;
+    QTest::keyClick(b, Qt::Key_Return);
+  }
+  EXPECT_TRUE(main->GridShown()) << "Enter on Grid";
+  EXPECT_FALSE(main->Generating()) << "Enter on Stop Start";
+  EXPECT_EQ(panel->exitFlag, 0) << "Enter on another button did not exit";
+  EXPECT_TRUE(main->IsVisible());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ constexpr int kTick = 0;
 
 struct CycleCase {
   const char* name;
+  friend void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
   std::vector<Step> steps;
 };
 

@@ -18,6 +18,7 @@
 #include "panel/control_dlg.h"
 #include "platform/render_target.h"
 #include "res/resources.h"
+#include "support/printers.h"
 
 namespace kolmira::test {
 

@@ -77,6 +77,7 @@ struct Probe {
 
 struct BarsCase {
   const char* name;
+  friend void PrintTo(const BarsCase& c, std::ostream* os) { *os << c.name; }
   std::vector<std::pair<int, int>> drags;  // slider id, thumb position
   std::vector<Probe> probes;
 };

@@ -19,6 +19,7 @@ const int kValueLabels[] = {
 
 struct DragCase {
   const char* name;
+  friend void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
   int slider;
   std::vector<int> path;  // thumb positions of one drag
   std::vector<std::pair<int, const char*>> labels;  // label id, text after the drag

@@ -9,6 +9,7 @@
 #include "platform/dialog.h"
 #include "platform/event.h"
 #include "platform/window.h"
+#include "support/wait.h"
 
 namespace platform {
 namespace {
@@ -115,7 +116,10 @@ TEST(WindowRequests, PacedByTheRefreshWithoutWaitingForTheWindowsThread) {
   }
   const auto took = std::chrono::steady_clock::now() - start;
   const bool finishedAlone = done;
-  while (!done) QCoreApplication::sendPostedEvents();  // lets a requester that waits for us end
+  // Lets a requester that waits for us end; one that never does fails here instead of hanging.
+  ASSERT_TRUE(kolmira::test::WaitUntil([&] { return done.load(); },
+                                       [] { QCoreApplication::sendPostedEvents(); }))
+      << "the requester never ended";
   requester.join();
   ASSERT_TRUE(finishedAlone) << "the requester waited for the window's thread";
   // Until the window's thread reads its screen, ticks are 60 Hz apart. The second pass waits

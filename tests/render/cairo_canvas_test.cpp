@@ -57,6 +57,7 @@ auto CoverageOf(DeviceBox box) {
 
 struct FillCase {
   const char* name;
+  friend void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
   double scale;
   int deviceWidth;
   int deviceHeight;
@@ -106,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LineCase {
   const char* name;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
   double scale;
   int deviceWidth;
   int deviceHeight;
@@ -147,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ClearCase {
   const char* name;
+  friend void PrintTo(const ClearCase& c, std::ostream* os) { *os << c.name; }
   ColorF colour;
   Argb pixel;  // premultiplied
 };

@@ -117,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(StoreSizes, PaintStoreTest, ::testing::Values(0, 1, 2, 
 
 struct GridCase {
   const char* name;
+  friend void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
   platform::SizeF size;
   int vertical;
   int horizontal;
@@ -178,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct GridPixelCase {
   const char* name;
+  friend void PrintTo(const GridPixelCase& c, std::ostream* os) { *os << c.name; }
   int width;
   std::set<int> litColumns;  // a quarter of a 0.5-unit line each side of x = 0, 10, 20, ...
 };

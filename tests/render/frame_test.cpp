@@ -152,6 +152,7 @@ TEST(FrameTest, TheNewRectangleIsDrawnFromTheSettingsInForce) {
 // with area but below a unit generates nothing and still paints what is stored.
 struct CanvasCase {
   const char* name;
+  friend void PrintTo(const CanvasCase& c, std::ostream* os) { *os << c.name; }
   platform::SizeF canvas;
   std::size_t painted;
 };

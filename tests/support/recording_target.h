@@ -3,6 +3,7 @@
 // A render target and factory that draw nothing and log every call, in order, so tests can
 // check what a frame asks of its target.
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -116,6 +117,7 @@ class RecordingFactory : public platform::RenderFactory {
                                                              int pixelWidth,
                                                              int pixelHeight) override {
     requests.push_back({&window, pixelWidth, pixelHeight});
+    if (onTarget) onTarget(window);
     if (fail) return nullptr;
     ++targetsMade;
     const platform::SizeF size =
@@ -134,6 +136,7 @@ class RecordingFactory : public platform::RenderFactory {
   std::vector<Request> requests;  // every request, also those that failed
   int targetsMade = 0;
   bool fail = false;  // hand out nullptr, as when no target can be made
+  std::function<void(platform::Window&)> onTarget;  // runs inside each frame, as it starts
 
  private:
   platform::SizeF canvasSize_{};
