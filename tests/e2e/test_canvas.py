@@ -15,9 +15,12 @@ class CanvasTest(unittest.TestCase):
             self.assertEqual((x, y), (0, 0), "the window stands at the top-left corner")
             self.assertEqual((w, h), (ew, eh), "the window has the template's size")
 
-            # Opaque fills alone could show at most 502 colours (501 stored entries and black).
+            # The panel bounds the store at 300 from the start, so it holds at most 301 entries:
+            # opaque fills alone could show at most 302 colours (those entries and black), while
+            # translucent ones blending over each other make a new colour at every overlap.
+            opaque_most = 302
             deadline = time.monotonic() + 20
-            while translucent_rectangles(s.shot_of(main))[1] <= 600 and time.monotonic() < deadline:
+            while translucent_rectangles(s.shot_of(main))[1] <= opaque_most and time.monotonic() < deadline:
                 time.sleep(0.5)
             first = s.shot_of(main)
             time.sleep(0.3)
@@ -27,7 +30,7 @@ class CanvasTest(unittest.TestCase):
                 black = shot.count(lambda r, g, b: (r, g, b) == (0, 0, 0))
                 self.assertGreater(lit, w * h // 10, "rectangles cover part of the canvas")
                 self.assertGreater(black, 0, "the canvas is black where nothing is drawn")
-                self.assertGreater(colours, 600, "translucent rectangles blend over each other")
+                self.assertGreater(colours, opaque_most, "translucent rectangles blend over each other")
             self.assertNotEqual(first.data, second.data, "frames go on")
 
             s.key(main, "Escape")
