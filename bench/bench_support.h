@@ -55,7 +55,8 @@ struct Settings {
   kolmira::ColourSettings values;
 };
 inline const Settings kDefaultSettings{"default", kolmira::ColourSettings{}};
-inline const Settings kProgramSettings{"program", kolmira::ColourSettings{0x7F7F7F, 127, 255, 255, 255, 255}};
+inline const Settings kProgramSettings{"program",
+                                       kolmira::ColourSettings{0x7F7F7F, 127, 255, 255, 255, 255}};
 inline const Settings kBothSettings[] = {kDefaultSettings, kProgramSettings};
 
 struct Pixels {

@@ -61,7 +61,9 @@ const double kShares[] = {0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0
 // The same draws on every run and for each way.
 class Lcg final : public kolmira::RandomSource {
  public:
-  int Draw() override { return static_cast<int>((state_ = state_ * 1103515245u + 12345u) >> 1 & 0x7FFFFFFF); }
+  int Draw() override {
+    return static_cast<int>((state_ = state_ * 1103515245u + 12345u) >> 1 & 0x7FFFFFFF);
+  }
 
  private:
   std::uint32_t state_ = 20240611u;
@@ -75,7 +77,10 @@ struct Session {
   void Generate() { kolmira::GenerateRect(canvas, settings, kMaxRects, store, random); }
   // Frames of the session as the main window composes them, generating or not.
   FrameModel Frames(bool generate) {
-    return {.store = store, .random = random, .settings = settings, .maxRects = kMaxRects,
+    return {.store = store,
+            .random = random,
+            .settings = settings,
+            .maxRects = kMaxRects,
             .generate = generate};
   }
   kolmira::SizeF canvas;
@@ -138,7 +143,8 @@ void BM_SteadyDamage(benchmark::State& state, Size size, Settings settings) {
     ComposeFrame(target, model);
     benchmark::DoNotOptimize(px.data.data());
     benchmark::ClobberMemory();
-    for (const platform::Rect& r : history.damage()) damaged += r.Width() * static_cast<double>(r.Height());
+    for (const platform::Rect& r : history.damage())
+      damaged += r.Width() * static_cast<double>(r.Height());
     whole += history.recomposedAll() ? 1 : 0;
     frames += 1;
   }
@@ -169,8 +175,7 @@ Extras ShareRects(Size size, double share, int pieces) {
   return out;
 }
 
-void BM_CrossFull(benchmark::State& state, Size size, Settings settings, double share,
-                  int pieces) {
+void BM_CrossFull(benchmark::State& state, Size size, Settings settings, double share, int pieces) {
   Session session(size, settings);
   Pixels px(size);
   const platform::CanvasBuffer buffer = px.Buffer();
@@ -244,10 +249,11 @@ void WatchHeap(Size size, const Settings& settings) {
       blocks += seen.blocks;
     }
   }
-  std::printf("%-10s %-8s a damage-tracked frame made %.1f heap blocks on average, the largest "
-              "%zu bytes (canvas %zu bytes)\n",
-              size.Name().c_str(), settings.name, static_cast<double>(blocks) / frames, largest,
-              px.data.size() * 4);
+  std::printf(
+      "%-10s %-8s a damage-tracked frame made %.1f heap blocks on average, the largest "
+      "%zu bytes (canvas %zu bytes)\n",
+      size.Name().c_str(), settings.name, static_cast<double>(blocks) / frames, largest,
+      px.data.size() * 4);
 }
 
 }  // namespace
@@ -293,10 +299,11 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("\nsteady state, 1000 rectangles (times: median ±half the interquartile range over "
-              "the rounds;\ndamage/full: the same of the ratios taken round by round)\n");
-  std::printf("%-10s %-8s %14s %14s %14s %14s %13s\n", "size", "settings", "full us",
-              "damage us", "damage/full", "share damaged", "frames whole");
+  std::printf(
+      "\nsteady state, 1000 rectangles (times: median ±half the interquartile range over "
+      "the rounds;\ndamage/full: the same of the ratios taken round by round)\n");
+  std::printf("%-10s %-8s %14s %14s %14s %14s %13s\n", "size", "settings", "full us", "damage us",
+              "damage/full", "share damaged", "frames whole");
   for (const Size size : kSizes) {
     for (const Settings& s : bench::kBothSettings) {
       const std::string full = Key("steady_full", size, s);
@@ -306,12 +313,13 @@ int main(int argc, char** argv) {
       std::printf("%-10s %-8s %14s %14s %14s %13.2f%% %12.2f%%\n", size.Name().c_str(), s.name,
                   bench::Show(reporter.Time(full), "%.1f").c_str(),
                   bench::Show(reporter.Time(damage), "%.1f").c_str(),
-                  bench::Show(reporter.Ratio(damage, full), "%.4f").c_str(),
-                  100 * f.damagedShare, 100 * f.wholeFrames);
+                  bench::Show(reporter.Ratio(damage, full), "%.4f").c_str(), 100 * f.damagedShare,
+                  100 * f.wholeFrames);
     }
   }
-  std::printf("\ncrossover: a damage-tracked frame recomposing a share of the canvas / a full one,"
-              "\nround by round (median ±half the IQR)\n");
+  std::printf(
+      "\ncrossover: a damage-tracked frame recomposing a share of the canvas / a full one,"
+      "\nround by round (median ±half the IQR)\n");
   std::printf("%-6s", "share");
   for (const int pieces : kPieces) {
     for (const Size size : kCrossSizes) {
@@ -327,15 +335,17 @@ int main(int argc, char** argv) {
     for (const int pieces : kPieces) {
       for (const Size size : kCrossSizes) {
         for (const Settings& s : bench::kBothSettings) {
-          std::printf(" %20s", bench::Show(reporter.Ratio(Key("cross_damage", size, s, share, pieces),
-                                                          Key("cross_full", size, s, share, pieces)),
-                                           "%.2f")
-                                   .c_str());
+          std::printf(" %20s",
+                      bench::Show(reporter.Ratio(Key("cross_damage", size, s, share, pieces),
+                                                 Key("cross_full", size, s, share, pieces)),
+                                  "%.2f")
+                          .c_str());
         }
       }
     }
     std::printf("\n");
   }
-  std::printf("(the program recomposes whole past %.0f%%)\n", 100 * CanvasHistory::kDefaultFullShare);
+  std::printf("(the program recomposes whole past %.0f%%)\n",
+              100 * CanvasHistory::kDefaultFullShare);
   return 0;
 }

@@ -56,8 +56,8 @@ using kolmira::RectStore;
 constexpr unsigned kSeed = 20240611;
 constexpr int kStoreSize = 1000;
 
-const Size kSizes[] = {{1920, 1080}, {3840, 2160}, {7680, 4320}, {3840, 2160, 1.5},
-                       {3840, 2160, 2.0}};
+const Size kSizes[] = {
+    {1920, 1080}, {3840, 2160}, {7680, 4320}, {3840, 2160, 1.5}, {3840, 2160, 2.0}};
 
 enum class Way { Cairo, Ours, Pixman, Vector, QPainter };
 const Way kWays[] = {Way::Cairo, Way::Ours, Way::Pixman, Way::Vector, Way::QPainter};
@@ -115,9 +115,9 @@ void QPainterFrame(QImage& image, const RectStore& store) {
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(QRectF(0, 0, image.deviceIndependentSize().width(),
-                          image.deviceIndependentSize().height()),
-                   Qt::black);
+  painter.fillRect(
+      QRectF(0, 0, image.deviceIndependentSize().width(), image.deviceIndependentSize().height()),
+      Qt::black);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   const std::uint64_t n = kolmira::render::PaintCount(store);
   for (std::uint64_t i = 0; i < n; ++i) {
@@ -315,8 +315,9 @@ void CheckPictures(Size size, const Settings& settings) {
     QImage image(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(size.scale);
     DrawWay(way, px, &image, store);
-    const auto* got = way == Way::QPainter ? reinterpret_cast<const std::uint32_t*>(image.constBits())
-                                           : px.data.data();
+    const auto* got = way == Way::QPainter
+                          ? reinterpret_cast<const std::uint32_t*>(image.constBits())
+                          : px.data.data();
     f.diff[way] = Compare(cairo.data.data(), got, cairo.data.size());
   }
   std::printf("%-15s %-8s %4llu painted; vs cairo's picture:", size.Name().c_str(), settings.name,
@@ -344,13 +345,15 @@ void WatchHeap(Size size, const Settings& settings) {
   bench::StartHeapWatch();
   TargetFrame(px.Buffer(), store, kolmira::render::WholePixelFills::Direct);
   const bench::HeapSeen seen = bench::StopHeapWatch();
-  std::printf("%-15s %-8s a frame of ours made %zu heap blocks, the largest %zu bytes (canvas %zu)\n",
-              size.Name().c_str(), settings.name, seen.blocks, seen.largest, px.data.size() * 4);
+  std::printf(
+      "%-15s %-8s a frame of ours made %zu heap blocks, the largest %zu bytes (canvas %zu)\n",
+      size.Name().c_str(), settings.name, seen.blocks, seen.largest, px.data.size() * 4);
 }
 
 void PrintTables(const CollectingReporter& r) {
-  std::printf("\nwall time per frame, ms (median ±half the interquartile range, over the rounds);"
-              " '-' where a way\ncannot draw the same picture\n");
+  std::printf(
+      "\nwall time per frame, ms (median ±half the interquartile range, over the rounds);"
+      " '-' where a way\ncannot draw the same picture\n");
   std::printf("%-15s %-8s", "size", "settings");
   for (const Way way : kWays) std::printf(" %14s", Name(way));
   std::printf(" %14s\n", "qpainter cpu");
@@ -361,18 +364,15 @@ void PrintTables(const CollectingReporter& r) {
       for (const Way way : kWays) {
         std::printf(" %14s", f.Fair(way) ? bench::Show(r.Time(Key(way, size, s))).c_str() : "-");
       }
-      std::printf(" %14s\n",
-                  f.Fair(Way::QPainter) ? bench::Show(r.Cpu(Key(Way::QPainter, size, s))).c_str()
-                                        : "-");
+      std::printf(" %14s\n", f.Fair(Way::QPainter)
+                                 ? bench::Show(r.Cpu(Key(Way::QPainter, size, s))).c_str()
+                                 : "-");
     }
   }
   std::printf("\nratios of the pairs run side by side in each round (median ±half the IQR)\n");
-  const std::pair<Way, Way> pairs[] = {{Way::Ours, Way::Vector},
-                                       {Way::Ours, Way::Pixman},
-                                       {Way::Pixman, Way::Vector},
-                                       {Way::Cairo, Way::Ours},
-                                       {Way::QPainter, Way::Ours},
-                                       {Way::QPainter, Way::Cairo}};
+  const std::pair<Way, Way> pairs[] = {{Way::Ours, Way::Vector},   {Way::Ours, Way::Pixman},
+                                       {Way::Pixman, Way::Vector}, {Way::Cairo, Way::Ours},
+                                       {Way::QPainter, Way::Ours}, {Way::QPainter, Way::Cairo}};
   std::printf("%-15s %-8s", "size", "settings");
   for (const auto& [a, b] : pairs) {
     std::printf(" %15s", (std::string(Name(a)) + "/" + Name(b)).c_str());
@@ -384,9 +384,9 @@ void PrintTables(const CollectingReporter& r) {
       std::printf("%-15s %-8s", size.Name().c_str(), s.name);
       for (const auto& [a, b] : pairs) {
         const bool fair = f.Fair(a) && f.Fair(b);
-        std::printf(" %15s",
-                    fair ? bench::Show(r.Ratio(Key(a, size, s), Key(b, size, s)), "%.2f").c_str()
-                         : "-");
+        std::printf(
+            " %15s",
+            fair ? bench::Show(r.Ratio(Key(a, size, s), Key(b, size, s)), "%.2f").c_str() : "-");
       }
       std::printf("\n");
     }

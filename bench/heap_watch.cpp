@@ -23,8 +23,9 @@
 #include <mutex>
 
 // From the sanitizers' allocator interface (GCC ships the runtime but not its header).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*malloc_hook)(const volatile void*, std::size_t), void (*free_hook)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
 #else
 extern "C" {
 void* __libc_malloc(std::size_t);

@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   XShmSegmentInfo shm{};
-  XImage* image = XShmCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth),
-                                  ZPixmap, nullptr, &shm, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height));
+  XImage* image = XShmCreateImage(
+      display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, nullptr, &shm,
+      static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height));
   shm.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * image->height,
                      IPC_CREAT | 0600);
   shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));

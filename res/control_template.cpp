@@ -77,18 +77,19 @@ constexpr ControlTemplate kControlControls[] = {
 static_assert(std::size(kControlControls) == 49);
 
 // Created hidden: the main window shows it once it has placed it.
-const DialogTemplate kControl{kControlTemplateId,
-                              "Kolmira Control Dialog - Left Mouse button to move graphics. Right Mouse click to "
-                              "toggle Dialog.",
-                              0,
-                              0,
-                              503,
-                              200,
-                              8,
-                              DialogFrame::Captioned,
-                              false,
-                              true,
-                              kControlControls};
+const DialogTemplate kControl{
+    kControlTemplateId,
+    "Kolmira Control Dialog - Left Mouse button to move graphics. Right Mouse click to "
+    "toggle Dialog.",
+    0,
+    0,
+    503,
+    200,
+    8,
+    DialogFrame::Captioned,
+    false,
+    true,
+    kControlControls};
 
 }  // namespace
 

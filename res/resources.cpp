@@ -21,12 +21,13 @@ constexpr ControlTemplate kAboutControls[] = {
     {kAboutOkId, ControlKind::DefPushButton, "OK", 113, 41, 50, 14},
 };
 
-const DialogTemplate kAbout{kAboutTemplateId, "About Kolmira", 0, 0, 170, 62, 8, DialogFrame::Captioned,
-                            true, true, kAboutControls};
+const DialogTemplate kAbout{
+    kAboutTemplateId, "About Kolmira", 0, 0, 170, 62, 8, DialogFrame::Captioned, true, true,
+    kAboutControls};
 
 // A borderless popup at the top-left corner; the whole client is canvas.
-const DialogTemplate kMain{kMainTemplateId, "", 0, 0, 320, 200, 8, DialogFrame::BorderlessPopup,
-                           true, true, {}};
+const DialogTemplate kMain{
+    kMainTemplateId, "", 0, 0, 320, 200, 8, DialogFrame::BorderlessPopup, true, true, {}};
 
 #define KOLMIRA_NAMED_CONTROL_ID(name, value) NamedId{#name, name},
 constexpr NamedId kControlIds[] = {KOLMIRA_CONTROL_IDS(KOLMIRA_NAMED_CONTROL_ID)};

@@ -17,6 +17,8 @@ packages=(
   libwayland-dev fontconfig
   # installing and packaging, and the tests of both
   desktop-file-utils appstream lintian man-db dpkg-dev fakeroot file gzip
+  # the layout check of the sources (.clang-format)
+  clang-format
 )
 
 missing=()

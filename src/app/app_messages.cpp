@@ -9,7 +9,8 @@ void FreeSettings(platform::WParam w, platform::LParam) { AdoptSettings(w); }
 bool PostSettings(platform::Window& to, const ColourSettings& settings) {
   auto record = std::make_unique<ColourSettings>(settings);
   // From here the message owns it: its handler or, undelivered, FreeSettings adopts it.
-  return to.Post(WM_APP_SETTINGS, reinterpret_cast<platform::WParam>(record.release()), 0, &FreeSettings);
+  return to.Post(WM_APP_SETTINGS, reinterpret_cast<platform::WParam>(record.release()), 0,
+                 &FreeSettings);
 }
 
 std::unique_ptr<ColourSettings> AdoptSettings(platform::WParam w) {

@@ -100,7 +100,8 @@ void CKolmiraDlg::CreatePanel() {
 platform::Point CKolmiraDlg::PanelPlace(const platform::Rect& main, int width, int height,
                                         const platform::Rect& area) {
   auto inside = [&](platform::Point p) {
-    return p.x >= area.left && p.y >= area.top && p.x + width <= area.right && p.y + height <= area.bottom;
+    return p.x >= area.left && p.y >= area.top && p.x + width <= area.right &&
+           p.y + height <= area.bottom;
   };
   // Beside the canvas, so that neither hides the other: right, below, left, above.
   const platform::Point beside[] = {{main.right, main.top},
@@ -173,14 +174,16 @@ LResult CKolmiraDlg::OnDrawRects(WParam, LParam) {
   RectStore& store = TheRectStore();
   if (!renderTarget) return 0;
   std::function<void(SizeF)> generate;
-  if (generateEvent && generateEvent->IsSet()) generate = [this](SizeF canvas) { GenerateRect(canvas); };
+  if (generateEvent && generateEvent->IsSet())
+    generate = [this](SizeF canvas) { GenerateRect(canvas); };
   render::DrawRects(*renderTarget, store, generate, brush);
   return 0;
 }
 
 void CKolmiraDlg::GenerateRect(SizeF canvas) {
   const auto size = kolmira::GenerateRect(canvas, settings, maxRects, TheRectStore(), *random_);
-  if (size && generateEvent && generateEvent->IsSet()) Send(WM_APP_RECT_COUNT, static_cast<WParam>(*size), 0);
+  if (size && generateEvent && generateEvent->IsSet())
+    Send(WM_APP_RECT_COUNT, static_cast<WParam>(*size), 0);
 }
 
 LResult CKolmiraDlg::OnToggleGrid(WParam, LParam) {
@@ -195,7 +198,8 @@ LResult CKolmiraDlg::OnDrawGrid(WParam, LParam) {
 }
 
 LResult CKolmiraDlg::OnRectCount(WParam w, LParam) {
-  if (controlDlg && controlDlg->Exists()) controlDlg->ShowRectCount(static_cast<std::int32_t>(w & 0xFFFFFFFFu));
+  if (controlDlg && controlDlg->Exists())
+    controlDlg->ShowRectCount(static_cast<std::int32_t>(w & 0xFFFFFFFFu));
   return 0;
 }
 
@@ -271,7 +275,8 @@ LResult CKolmiraDlg::OnRButtonUp(WParam, LParam) {
     if (controlDlg->IsVisible() && !controlDlg->IsMinimized()) {
       controlDlg->Show(platform::Show::Hide);
     } else {
-      controlDlg->Show(controlDlg->IsMinimized() ? platform::Show::Restore : platform::Show::Normal);
+      controlDlg->Show(controlDlg->IsMinimized() ? platform::Show::Restore
+                                                 : platform::Show::Normal);
       controlDlg->BringToFront();
     }
   }

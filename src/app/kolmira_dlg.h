@@ -58,7 +58,8 @@ class CKolmiraDlg : public platform::Dialog, public MainWindowLink {
   static platform::Point IconPosition(int w, int h, int cx, int cy);
   // Where a panel of width x height goes for a main window at `main` on a screen whose free
   // area is `area` (all screen pixels): beside it where it fits, else wholly on the screen.
-  static platform::Point PanelPlace(const platform::Rect& main, int width, int height, const platform::Rect& area);
+  static platform::Point PanelPlace(const platform::Rect& main, int width, int height,
+                                    const platform::Rect& area);
 
   // Read access for tests. The panel is null once the window has closed; after the close the
   // events are gone and each test reads false.

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
       {.id = KOLMIRA_APP_ID,
        .name = KOLMIRA_COMMAND,
        .version = KOLMIRA_VERSION,
-       .summary = "Fills a borderless window with random semi-transparent rectangles, steered live from a "
-                  "control panel."});
+       .summary =
+           "Fills a borderless window with random semi-transparent rectangles, steered live from a "
+           "control panel."});
 }

@@ -48,7 +48,8 @@ float AlphaFromDraws(const ColourSettings& settings, int a, int b) {
   } else if (fa > 0.0f) {
     ratio = fb / fa;
   }
-  const float product = ratio * span;  // rounded to single precision before the sum (no FMA: see CMake)
+  const float product =
+      ratio * span;  // rounded to single precision before the sum (no FMA: see CMake)
   float alpha = product + low;
   if (alpha > 1.0f) {
     alpha = 1.0f;
@@ -58,7 +59,8 @@ float AlphaFromDraws(const ColourSettings& settings, int a, int b) {
   return alpha;
 }
 
-std::optional<RectEntry> DrawRect(SizeF canvas, const ColourSettings& settings, RandomSource& random) {
+std::optional<RectEntry> DrawRect(SizeF canvas, const ColourSettings& settings,
+                                  RandomSource& random) {
   const int w = TruncatedExtent(canvas.width);
   const int h = TruncatedExtent(canvas.height);
   if (w < 1 || h < 1) return std::nullopt;

@@ -12,7 +12,8 @@ namespace kolmira {
 
 // Draws one rectangle for a canvas of the given size, or nothing (and no draw) when the canvas
 // truncates to less than one unit either way. Makes 12 to 15 draws.
-std::optional<RectEntry> DrawRect(SizeF canvas, const ColourSettings& settings, RandomSource& random);
+std::optional<RectEntry> DrawRect(SizeF canvas, const ColourSettings& settings,
+                                  RandomSource& random);
 
 // DrawRect, then the store's bounded insert. Returns the store's new size, or nothing when no
 // rectangle was drawn. Reporting the size is the caller's business.

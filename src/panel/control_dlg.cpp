@@ -23,7 +23,8 @@ constexpr unsigned kCyclePauseMs = 800;
 constexpr unsigned kSampleDelayMs = 50;
 
 platform::Rgb RgbOf(std::uint32_t colour) {
-  return platform::Rgb{static_cast<std::uint8_t>(RedOf(colour)), static_cast<std::uint8_t>(GreenOf(colour)),
+  return platform::Rgb{static_cast<std::uint8_t>(RedOf(colour)),
+                       static_cast<std::uint8_t>(GreenOf(colour)),
                        static_cast<std::uint8_t>(BlueOf(colour))};
 }
 
@@ -176,8 +177,9 @@ void ControlDlg::ShowRectCount(std::int32_t count) {
 
 platform::ScrollBar* ControlDlg::SliderById(int id) {
   for (platform::ScrollBar* s :
-       {&maxCountSlider, &delaySlider, &cycleSlider, &redCentreSlider, &redWidthSlider, &blueCentreSlider,
-        &blueWidthSlider, &greenCentreSlider, &greenWidthSlider, &alphaCentreSlider, &alphaWidthSlider}) {
+       {&maxCountSlider, &delaySlider, &cycleSlider, &redCentreSlider, &redWidthSlider,
+        &blueCentreSlider, &blueWidthSlider, &greenCentreSlider, &greenWidthSlider,
+        &alphaCentreSlider, &alphaWidthSlider}) {
     if (s->Bound() && s->Id() == id) return s;
   }
   return nullptr;
@@ -338,8 +340,8 @@ Rect ControlDlg::BarRect(const Rect& frame, int centrePos, int centreValue, int 
   return bar;
 }
 
-void ControlDlg::PrepareBar(Rect& bar, const platform::ScrollBar& centre, const platform::ScrollBar& width,
-                            int frameId) {
+void ControlDlg::PrepareBar(Rect& bar, const platform::ScrollBar& centre,
+                            const platform::ScrollBar& width, int frameId) {
   bar = BarRect(ItemRect(frameId), centre.GetPos(), SliderValue(centre), SliderValue(width));
 
   settings.centreColour = PackColour(static_cast<std::uint32_t>(SliderValue(redCentreSlider)),

@@ -32,7 +32,8 @@ class ControlDlg : public platform::Dialog {
 
   // The bar of one distribution in its frame: the thumb position of the centre slider places
   // it vertically, the centre value gives its breadth, the width value its height.
-  static platform::Rect BarRect(const platform::Rect& frame, int centrePos, int centreValue, int widthValue);
+  static platform::Rect BarRect(const platform::Rect& frame, int centrePos, int centreValue,
+                                int widthValue);
 
   // Buttons.
   void OnStopStart();
@@ -49,8 +50,8 @@ class ControlDlg : public platform::Dialog {
   void RestartCycleTimer();
   // Fills bar from the two sliders and frame, refreshes settings and hands a copy to the
   // main window.
-  void PrepareBar(platform::Rect& bar, const platform::ScrollBar& centre, const platform::ScrollBar& width,
-                  int frameId);
+  void PrepareBar(platform::Rect& bar, const platform::ScrollBar& centre,
+                  const platform::ScrollBar& width, int frameId);
   void InvalidateSample();
   void InvalidateControl(int id);
 

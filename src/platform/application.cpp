@@ -72,8 +72,9 @@ std::string Application::Name() {
 
 void Application::RequestRestartWithSession() {
 #ifndef QT_NO_SESSIONMANAGER
-  QObject::connect(qApp, &QGuiApplication::saveStateRequest, qApp,
-                   [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartIfRunning); });
+  QObject::connect(qApp, &QGuiApplication::saveStateRequest, qApp, [](QSessionManager& manager) {
+    manager.setRestartHint(QSessionManager::RestartIfRunning);
+  });
 #endif
 }
 

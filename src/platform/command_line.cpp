@@ -16,7 +16,8 @@ struct QtOption {
 // The options that QGuiApplication, QApplication and the xcb platform take out of the
 // arguments themselves. They are declared here only so that they are not refused.
 constexpr QtOption kQtOptions[] = {
-    {"platform", "name[:options]", "The window system platform plugin (xcb, wayland, offscreen, ...)."},
+    {"platform", "name[:options]",
+     "The window system platform plugin (xcb, wayland, offscreen, ...)."},
     {"platformpluginpath", "path", "Where to look for platform plugins."},
     {"platformtheme", "theme", "The platform theme."},
     {"plugin", "plugin", "Another plugin to load; may be given more than once."},
@@ -40,7 +41,9 @@ constexpr QtOption kQtOptions[] = {
     {"testability", nullptr, "Loads the testability library."},
 };
 
-QString ToQ(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
+QString ToQ(const std::string& s) {
+  return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
+}
 std::string FromQ(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 }  // namespace
@@ -52,11 +55,15 @@ CommandLine ReadCommandLine(const AppIdentity& identity, const std::vector<std::
   auto makeParser = [&](QCommandLineParser& parser, bool showQtOptions) {
     // Qt's own options are single-dash words.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(ToQ(identity.summary) +
-                                     QStringLiteral("\nQt's standard options are taken too; --help-all lists them."));
-    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help.")});
-    parser.addOption({QStringLiteral("help-all"), QStringLiteral("Shows this help and Qt's standard options.")});
-    parser.addOption({{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Shows the version.")});
+    parser.setApplicationDescription(
+        ToQ(identity.summary) +
+        QStringLiteral("\nQt's standard options are taken too; --help-all lists them."));
+    parser.addOption(
+        {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help.")});
+    parser.addOption(
+        {QStringLiteral("help-all"), QStringLiteral("Shows this help and Qt's standard options.")});
+    parser.addOption(
+        {{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Shows the version.")});
     for (const QtOption& o : kQtOptions) {
       QCommandLineOption option(QString::fromLatin1(o.name), QString::fromUtf8(o.help));
       if (o.valueName) option.setValueName(QString::fromLatin1(o.valueName));

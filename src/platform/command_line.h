@@ -15,10 +15,10 @@ struct AppIdentity {
 
 // What the command line asks of the program, read before any window system is touched.
 struct CommandLine {
-  bool run = true;      // false: print, then end with exitCode
-  int exitCode = 0;     // 0 for --help and --version, 2 for an argument the program refuses
-  std::string output;   // for standard output
-  std::string error;    // one line for standard error
+  bool run = true;       // false: print, then end with exitCode
+  int exitCode = 0;      // 0 for --help and --version, 2 for an argument the program refuses
+  std::string output;    // for standard output
+  std::string error;     // one line for standard error
   std::string platform;  // the -platform value, empty when not given
   std::string display;   // the -display value (X11), empty when not given
 };

@@ -31,5 +31,4 @@ void Label::SetText(const std::string& text) {
   if (w_) w_->setText(QString::fromStdString(text));
 }
 
-
 }  // namespace platform

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFontMetrics>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -59,7 +59,8 @@ QFont DialogFont(int pointSize) {
 
 DialogBaseUnits DialogFontUnits(int pointSize) {
   const QFontMetrics fm(DialogFont(pointSize));
-  const int sample = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const int sample =
+      fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   return DialogBaseUnits{(sample / 26 + 1) / 2, fm.height()};
 }
 
@@ -95,7 +96,8 @@ bool Dialog::Build(Window* parent, Window* owner) {
   QWidget* parentWidget = anchor ? anchor->NativeWidget() : nullptr;
   auto* host = new detail::HostWidget(this, parentWidget, flags);
   AttachHost(host, parent);
-  host->setWindowTitle(QString::fromUtf8(tmpl_.caption.data(), static_cast<qsizetype>(tmpl_.caption.size())));
+  host->setWindowTitle(
+      QString::fromUtf8(tmpl_.caption.data(), static_cast<qsizetype>(tmpl_.caption.size())));
   host->isCanvas = tmpl_.frame == DialogFrame::BorderlessPopup && tmpl_.controls.empty();
   if (host->isCanvas) {
     // The canvas covers every pixel itself.
@@ -121,7 +123,8 @@ bool Dialog::Build(Window* parent, Window* owner) {
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::StrongFocus);
         const int id = c.id;
-        QObject::connect(b, &QPushButton::clicked, host, [this, id] { Send(msg::Command, static_cast<WParam>(id), 0); });
+        QObject::connect(b, &QPushButton::clicked, host,
+                         [this, id] { Send(msg::Command, static_cast<WParam>(id), 0); });
         if (c.kind == ControlKind::DefPushButton) {
           b->setDefault(true);
           host->defaultCommand = c.id;
@@ -141,7 +144,8 @@ bool Dialog::Build(Window* parent, Window* owner) {
         auto* l = new StaticText(text, host);
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(c.kind == ControlKind::Label);
-        l->setAlignment((c.kind == ControlKind::RightLabel ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+        l->setAlignment((c.kind == ControlKind::RightLabel ? Qt::AlignRight : Qt::AlignLeft) |
+                        Qt::AlignTop);
         w = l;
         break;
       }
@@ -152,7 +156,9 @@ bool Dialog::Build(Window* parent, Window* owner) {
       case ControlKind::Icon: {
         auto* l = new QLabel(host);
         if (Application* app = Application::Instance(); app && app->MainWindow()) {
-          const QIcon icon = app->MainWindow()->NativeWidget() ? app->MainWindow()->NativeWidget()->windowIcon() : QIcon();
+          const QIcon icon = app->MainWindow()->NativeWidget()
+                                 ? app->MainWindow()->NativeWidget()->windowIcon()
+                                 : QIcon();
           l->setPixmap(icon.pixmap(Icon::StandardSize()));
         } else if (anchor && anchor->NativeWidget()) {
           l->setPixmap(anchor->NativeWidget()->windowIcon().pixmap(Icon::StandardSize()));

@@ -38,7 +38,7 @@ struct DialogTemplate {
   int x, y, width, height;
   int fontPointSize;
   DialogFrame frame;
-  bool visible;       // shown as soon as it is made
+  bool visible;     // shown as soon as it is made
   bool systemMenu;  // has a system menu
   std::span<const ControlTemplate> controls;
 };

@@ -46,7 +46,8 @@ bool WaylandReachable() {
 std::string WaylandProblem() {
   const std::string env = Env("WAYLAND_DISPLAY");
   if (!env.empty()) return "no Wayland compositor at WAYLAND_DISPLAY=" + env;
-  if (Env("XDG_RUNTIME_DIR").empty()) return "no Wayland compositor (WAYLAND_DISPLAY and XDG_RUNTIME_DIR are not set)";
+  if (Env("XDG_RUNTIME_DIR").empty())
+    return "no Wayland compositor (WAYLAND_DISPLAY and XDG_RUNTIME_DIR are not set)";
   return "no Wayland compositor (WAYLAND_DISPLAY is not set)";
 }
 

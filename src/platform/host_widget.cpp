@@ -52,7 +52,8 @@ class KeyboardFollowsClicks : public QObject {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
-    if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || !target_ || !o->isWindowType()) {
+    if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || !target_ ||
+        !o->isWindowType()) {
       return false;
     }
     if (o == target_->windowHandle()) {
@@ -128,9 +129,10 @@ void HostWidget::TakeRequest() {
   slot.pending.store(false, std::memory_order_release);
   const QScreen* s = screen();
   const double hz = s && s->refreshRate() >= 1.0 ? s->refreshRate() : 60.0;
-  slot.refreshPeriod.store(
-      std::chrono::duration_cast<RequestSlot::Clock::duration>(std::chrono::duration<double>(1.0 / hz)).count(),
-      std::memory_order_relaxed);
+  slot.refreshPeriod.store(std::chrono::duration_cast<RequestSlot::Clock::duration>(
+                               std::chrono::duration<double>(1.0 / hz))
+                               .count(),
+                           std::memory_order_relaxed);
 }
 
 QPainter* HostWidget::PaintPainter() {
@@ -317,7 +319,8 @@ void HostWidget::keyPressEvent(QKeyEvent* e) {
       b->click();
       return;
     }
-    owner_->Dispatch(msg::Command, defaultCommand ? static_cast<WParam>(defaultCommand) : cmd::Ok, 0);
+    owner_->Dispatch(msg::Command, defaultCommand ? static_cast<WParam>(defaultCommand) : cmd::Ok,
+                     0);
     return;
   }
   QWidget::keyPressEvent(e);

@@ -110,7 +110,8 @@ inline void TakenOver([[maybe_unused]] const void* event) {
 
 class MessageEvent : public QEvent {
  public:
-  MessageEvent(QEvent::Type type, MessageId message, WParam wp, LParam lp, Window::Disposer disposer)
+  MessageEvent(QEvent::Type type, MessageId message, WParam wp, LParam lp,
+               Window::Disposer disposer)
       : QEvent(type), id(message), w(wp), l(lp), undelivered(disposer) {
     HandedOver(this);
   }
@@ -136,7 +137,8 @@ struct RequestSlot {
   // A request is posted and not yet taken.
   std::atomic<bool> pending{false};
   // The display's refresh period, as the window's thread last read it from its screen.
-  std::atomic<Clock::rep> refreshPeriod{std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(16'666'667)).count()};
+  std::atomic<Clock::rep> refreshPeriod{
+      std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(16'666'667)).count()};
   // When the last request was made, since `epoch`, on which the refresh ticks fall.
   std::atomic<Clock::rep> lastRequest{-1};
   const Clock::time_point epoch = Clock::now();

@@ -12,7 +12,8 @@ Icon Icon::Load(std::initializer_list<const char*> paths) {
 }
 
 int Icon::StandardSize() {
-  const int s = QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize) : 32;
+  const int s =
+      QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize) : 32;
   return s > 0 ? s : 32;
 }
 

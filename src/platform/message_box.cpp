@@ -21,8 +21,9 @@ void MessageBox(Window* owner, const std::string& text) {
     Hook()(text);
     return;
   }
-  QMessageBox box(QMessageBox::Warning, QString::fromStdString(Application::Name()), QString::fromStdString(text),
-                  QMessageBox::Ok, owner ? owner->NativeWidget() : nullptr);
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(Application::Name()),
+                  QString::fromStdString(text), QMessageBox::Ok,
+                  owner ? owner->NativeWidget() : nullptr);
   box.exec();
 }
 

@@ -9,7 +9,8 @@
 namespace platform {
 
 PaintContext::PaintContext(Window& window) : painter_(nullptr), window_(window) {
-  if (auto* host = static_cast<detail::HostWidget*>(window.NativeWidget())) painter_ = host->PaintPainter();
+  if (auto* host = static_cast<detail::HostWidget*>(window.NativeWidget()))
+    painter_ = host->PaintPainter();
 }
 
 void PaintContext::Rectangle(int left, int top, int right, int bottom) {
@@ -21,7 +22,8 @@ void PaintContext::Rectangle(int left, int top, int right, int bottom) {
   if (w <= 0 || h <= 0) return;
   // The one-pixel pen runs along the inside of the edges; right and bottom stay outside.
   painter_->fillRect(left, top, w, h, Qt::black);
-  if (w > 2 && h > 2) painter_->fillRect(left + 1, top + 1, w - 2, h - 2, QColor(brush_.r, brush_.g, brush_.b));
+  if (w > 2 && h > 2)
+    painter_->fillRect(left + 1, top + 1, w - 2, h - 2, QColor(brush_.r, brush_.g, brush_.b));
 }
 
 void PaintContext::DrawIcon(const Icon& icon, int x, int y) {

@@ -10,7 +10,8 @@
 
 namespace platform::detail {
 
-ScrollBarWidget::ScrollBarWidget(int id, QWidget* parent) : QScrollBar(Qt::Vertical, parent), id_(id) {
+ScrollBarWidget::ScrollBarWidget(int id, QWidget* parent)
+    : QScrollBar(Qt::Vertical, parent), id_(id) {
   setSingleStep(1);
   setPageStep(1);
   setTracking(true);
@@ -34,8 +35,9 @@ void ScrollBarWidget::mousePressEvent(QMouseEvent* e) {
   }
   QStyleOptionSlider opt;
   initStyleOption(&opt);
-  pressOffThumb_ = style()->hitTestComplexControl(QStyle::CC_ScrollBar, &opt,
-                                                  e->position().toPoint(), this) != QStyle::SC_ScrollBarSlider;
+  pressOffThumb_ =
+      style()->hitTestComplexControl(QStyle::CC_ScrollBar, &opt, e->position().toPoint(), this) !=
+      QStyle::SC_ScrollBarSlider;
   QScrollBar::mousePressEvent(e);
 }
 

@@ -23,14 +23,16 @@ std::optional<int> PrepareStart(const AppIdentity& identity, int argc, char** ar
   }
   const DisplayCheck display = CheckDisplay(line.platform, line.display);
   if (!display.reachable) {
-    const std::string advice = display.x11Tried
-                                   ? "Run it in a desktop session, or without one under Xvfb: xvfb-run " + identity.name
-                                   : "Run it in a desktop session.";
-    std::fprintf(stderr, "%s: cannot open a window: %s. %s\n", identity.name.c_str(), display.problem.c_str(),
-                 advice.c_str());
+    const std::string advice =
+        display.x11Tried
+            ? "Run it in a desktop session, or without one under Xvfb: xvfb-run " + identity.name
+            : "Run it in a desktop session.";
+    std::fprintf(stderr, "%s: cannot open a window: %s. %s\n", identity.name.c_str(),
+                 display.problem.c_str(), advice.c_str());
     return 1;
   }
-  if (!display.platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.platform));
+  if (!display.platform.empty())
+    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.platform));
   return std::nullopt;
 }
 

@@ -9,9 +9,12 @@ namespace platform {
 
 SystemMenu::SystemMenu(Window& owner) : owner_(owner) {
   items_ = {
-      {false, syscmd::Restore, "&Restore"},  {false, syscmd::Move, "&Move"},
-      {false, syscmd::Minimize, "Mi&nimise"}, {false, syscmd::Maximize, "Ma&ximise"},
-      {true, 0, {}},                          {false, syscmd::Close, "&Close\tAlt+F4"},
+      {false, syscmd::Restore, "&Restore"},
+      {false, syscmd::Move, "&Move"},
+      {false, syscmd::Minimize, "Mi&nimise"},
+      {false, syscmd::Maximize, "Ma&ximise"},
+      {true, 0, {}},
+      {false, syscmd::Close, "&Close\tAlt+F4"},
   };
 }
 
@@ -33,7 +36,8 @@ void SystemMenu::Open() {
     }
     QAction* a = menu.addAction(QString::fromStdString(item.text));
     a->setData(QVariant::fromValue<qulonglong>(item.command));
-    if (item.command == syscmd::Restore) a->setEnabled(owner_.IsMaximized() || owner_.IsMinimized());
+    if (item.command == syscmd::Restore)
+      a->setEnabled(owner_.IsMaximized() || owner_.IsMinimized());
     if (item.command == syscmd::Maximize) a->setEnabled(!owner_.IsMaximized());
   }
   // The first enabled item is active, so the keyboard works at once.

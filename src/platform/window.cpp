@@ -1,11 +1,11 @@
 #include "platform/window.h"
 
+#include <xcb/xcb.h>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
-#include <xcb/xcb.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -128,17 +128,20 @@ bool Window::Post(MessageId id, WParam w, LParam l, Disposer undelivered) {
     if (undelivered) undelivered(w, l);
     return false;
   }
-  QCoreApplication::postEvent(host_, new detail::MessageEvent(detail::kPostedMessage, id, w, l, undelivered));
+  QCoreApplication::postEvent(
+      host_, new detail::MessageEvent(detail::kPostedMessage, id, w, l, undelivered));
   return true;
 }
 
 bool RequestLine::Request(MessageId id, WParam w, LParam l) const {
   detail::RequestSlot& slot = *slot_;
-  slot.lastRequest.store((detail::RequestSlot::Clock::now() - slot.epoch).count(), std::memory_order_relaxed);
+  slot.lastRequest.store((detail::RequestSlot::Clock::now() - slot.epoch).count(),
+                         std::memory_order_relaxed);
   const std::lock_guard<std::mutex> lock(slot.mutex);
   if (!slot.host || slot.pending.exchange(true, std::memory_order_acq_rel)) return false;
   if (auto gap = requestGap.load(std::memory_order_relaxed)) gap();
-  QCoreApplication::postEvent(slot.host, new detail::MessageEvent(detail::kRequestMessage, id, w, l, nullptr));
+  QCoreApplication::postEvent(slot.host,
+                              new detail::MessageEvent(detail::kRequestMessage, id, w, l, nullptr));
   return true;
 }
 
@@ -147,7 +150,8 @@ void RequestLine::SleepUntilNextRefreshTick() const {
   const detail::RequestSlot& slot = *slot_;
   const Clock::rep last = slot.lastRequest.load(std::memory_order_relaxed);
   if (last < 0) return;
-  const Clock::rep period = std::max<Clock::rep>(slot.refreshPeriod.load(std::memory_order_relaxed), 1);
+  const Clock::rep period =
+      std::max<Clock::rep>(slot.refreshPeriod.load(std::memory_order_relaxed), 1);
   std::this_thread::sleep_until(slot.epoch + Clock::duration((last / period + 1) * period));
 }
 
@@ -178,7 +182,8 @@ bool X11WindowManagerRunning(xcb_connection_t* c) {
     xcb_get_property_reply_t* r =
         xcb_get_property_reply(c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
     xcb_window_t found = XCB_WINDOW_NONE;
-    if (r && r->type == XCB_ATOM_WINDOW && r->format == 32 && xcb_get_property_value_length(r) >= 4) {
+    if (r && r->type == XCB_ATOM_WINDOW && r->format == 32 &&
+        xcb_get_property_value_length(r) >= 4) {
       found = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
     }
     free(r);
@@ -207,7 +212,8 @@ void Window::ShowNow() {
   host_->show();
   for (QWidget* child : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     auto* owned = dynamic_cast<detail::HostWidget*>(child);
-    if (owned && owned->property(kWaitingForOwner).toBool() && owned->owner()) owned->owner()->ShowNow();
+    if (owned && owned->property(kWaitingForOwner).toBool() && owned->owner())
+      owned->owner()->ShowNow();
   }
 }
 
@@ -297,7 +303,9 @@ void Window::KillTimer(std::uintptr_t id) {
   if (host_) host_->KillTimer(id);
 }
 bool Window::TimerRunning(std::uintptr_t id) const { return host_ && host_->TimerRunning(id); }
-unsigned Window::TimerInterval(std::uintptr_t id) const { return host_ ? host_->TimerInterval(id) : 0; }
+unsigned Window::TimerInterval(std::uintptr_t id) const {
+  return host_ ? host_->TimerInterval(id) : 0;
+}
 
 void Window::BeginInteractiveMove() {
   if (host_) host_->ArmMove();
@@ -318,7 +326,8 @@ CanvasBuffer& Window::Canvas(int pixelWidth, int pixelHeight) {
   if (pixelWidth < 0) pixelWidth = 0;
   if (pixelHeight < 0) pixelHeight = 0;
   if (canvas_.width != pixelWidth || canvas_.height != pixelHeight || !canvas_.data) {
-    const std::size_t n = static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight);
+    const std::size_t n =
+        static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight);
     canvasPixels_.assign(n == 0 ? 1 : n, 0xFF000000u);
     canvasPixels_.shrink_to_fit();
     canvas_.data = reinterpret_cast<std::uint8_t*>(canvasPixels_.data());

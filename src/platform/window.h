@@ -26,9 +26,9 @@ struct RequestSlot;
 // layout of cairo's CAIRO_FORMAT_ARGB32 and QImage::Format_ARGB32_Premultiplied).
 struct CanvasBuffer {
   std::uint8_t* data = nullptr;
-  int width = 0;   // device pixels
-  int height = 0;  // device pixels
-  int stride = 0;  // bytes
+  int width = 0;       // device pixels
+  int height = 0;      // device pixels
+  int stride = 0;      // bytes
   double scale = 1.0;  // device pixels per canvas unit
 };
 
@@ -86,7 +86,9 @@ class Window {
   // longer.
   RequestLine Requests() const { return RequestLine(request_); }
   // From any thread, while this Window lives: Requests().Request(...).
-  bool Request(MessageId id, WParam w = 0, LParam l = 0) const { return Requests().Request(id, w, l); }
+  bool Request(MessageId id, WParam w = 0, LParam l = 0) const {
+    return Requests().Request(id, w, l);
+  }
 
   // Hide, show, maximise, restore, minimise: the window system's own states wherever something
   // manages the windows, else by hand. A window shown before its owner appears with it.

@@ -62,7 +62,8 @@ platform::SolidBrush CairoCanvasTarget::CreateSolidColorBrush(ColorF colour) {
   return platform::SolidBrush{colour};
 }
 
-void CairoCanvasTarget::FillRectangle(const platform::RectF& rect, const platform::SolidBrush& brush) {
+void CairoCanvasTarget::FillRectangle(const platform::RectF& rect,
+                                      const platform::SolidBrush& brush) {
   if (empty_) return;
   const double x0 = std::clamp(static_cast<double>(std::min(rect.left, rect.right)),
                                -kOffCanvasMargin, extentX_ + kOffCanvasMargin);
@@ -73,7 +74,8 @@ void CairoCanvasTarget::FillRectangle(const platform::RectF& rect, const platfor
   const double y1 = std::clamp(static_cast<double>(std::max(rect.top, rect.bottom)),
                                -kOffCanvasMargin, extentY_ + kOffCanvasMargin);
   // Also false for NaN: such a rectangle has no area to fill.
-  if (!(x1 > x0) || !(y1 > y0) || x1 <= 0.0 || x0 >= extentX_ || y1 <= 0.0 || y0 >= extentY_) return;
+  if (!(x1 > x0) || !(y1 > y0) || x1 <= 0.0 || x0 >= extentX_ || y1 <= 0.0 || y0 >= extentY_)
+    return;
   list_.commands.push_back(DrawCommand{brush.colour, static_cast<float>(x0), static_cast<float>(y0),
                                        static_cast<float>(x1), static_cast<float>(y1), 0.0f,
                                        DrawCommand::Kind::Fill});
@@ -85,7 +87,8 @@ void CairoCanvasTarget::DrawLine(platform::PointF from, platform::PointF to,
       !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y)) {
     return;
   }
-  const DrawCommand c{brush.colour, from.x, from.y, to.x, to.y, strokeWidth, DrawCommand::Kind::Line};
+  const DrawCommand c{brush.colour,           from.x, from.y, to.x, to.y, strokeWidth,
+                      DrawCommand::Kind::Line};
   list_.commands.push_back(c);
   if (c.Slanted()) ++list_.slanted;
 }

@@ -187,7 +187,8 @@ inline void Box(const Kernel& k, std::uint8_t* data, std::ptrdiff_t stride, int 
   if (alpha == 0 || x0 >= x1 || y0 >= y1) return;
   const RowFn row = alpha == 255 ? k.fill : k.blend;
   const int n = x1 - x0;
-  std::uint8_t* p = data + static_cast<std::ptrdiff_t>(y0) * stride + static_cast<std::ptrdiff_t>(x0) * 4;
+  std::uint8_t* p =
+      data + static_cast<std::ptrdiff_t>(y0) * stride + static_cast<std::ptrdiff_t>(x0) * 4;
   for (int y = y0; y < y1; ++y, p += stride) {
     row(reinterpret_cast<std::uint32_t*>(p), n, pixel);
   }
@@ -197,7 +198,9 @@ inline void Box(const Kernel& k, std::uint8_t* data, std::ptrdiff_t stride, int 
 
 std::uint32_t PremultipliedPixel(float red, float green, float blue, float alpha) {
   // Held to 0..1 as cairo holds a source colour (and not a number to 0).
-  auto unit = [](float v) { return static_cast<double>(v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f); };
+  auto unit = [](float v) {
+    return static_cast<double>(v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f);
+  };
   const double a = unit(alpha);
   return (Short(a) >> 8) << 24 | (Short(unit(red) * a) >> 8) << 16 |
          (Short(unit(green) * a) >> 8) << 8 | Short(unit(blue) * a) >> 8;

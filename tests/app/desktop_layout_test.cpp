@@ -36,10 +36,30 @@ struct PlaceCase {
 const PlaceCase kPlaceCases[] = {
     {"RightOfTheCanvasWhereItFits", {0, 0, 480, 325}, 757, 346, {0, 0, 1366, 768}, {480, 0}},
     {"BelowWhenTheRightIsTooNarrow", {0, 0, 480, 325}, 757, 346, {0, 0, 1024, 768}, {0, 325}},
-    {"LeftWhenTheCanvasStandsAtTheRight", {886, 0, 1366, 325}, 757, 346, {0, 0, 1366, 768}, {129, 0}},
-    {"AboveWhenTheCanvasStandsAtTheBottom", {100, 400, 580, 725}, 757, 346, {0, 0, 1024, 768}, {100, 54}},
-    {"OverTheCanvasButWhollyOnScreenWhereNothingFits", {0, 0, 480, 325}, 757, 346, {0, 0, 800, 600}, {43, 0}},
-    {"InsideAnAreaThatDoesNotStartAtTheOrigin", {0, 32, 480, 357}, 757, 346, {0, 32, 800, 600}, {43, 32}},
+    {"LeftWhenTheCanvasStandsAtTheRight",
+     {886, 0, 1366, 325},
+     757,
+     346,
+     {0, 0, 1366, 768},
+     {129, 0}},
+    {"AboveWhenTheCanvasStandsAtTheBottom",
+     {100, 400, 580, 725},
+     757,
+     346,
+     {0, 0, 1024, 768},
+     {100, 54}},
+    {"OverTheCanvasButWhollyOnScreenWhereNothingFits",
+     {0, 0, 480, 325},
+     757,
+     346,
+     {0, 0, 800, 600},
+     {43, 0}},
+    {"InsideAnAreaThatDoesNotStartAtTheOrigin",
+     {0, 32, 480, 357},
+     757,
+     346,
+     {0, 32, 800, 600},
+     {43, 32}},
     {"AtTheAreasCornerWhenLargerThanIt", {0, 0, 480, 325}, 900, 700, {0, 0, 800, 600}, {0, 0}},
 };
 
@@ -77,13 +97,15 @@ void ExpectEveryTextFits(platform::Dialog& dialog) {
     if (label->text().isEmpty() || !label->isVisible()) continue;
     const QString text = label->text();
     // No word is wider than the label, and drawn twice as tall it shows no more of itself.
-    const QRect needed = fm.boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, text);
+    const QRect needed =
+        fm.boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, text);
     EXPECT_LE(needed.width(), label->width()) << text.toStdString();
     EXPECT_EQ(Ink(*label, label->size()), Ink(*label, QSize(label->width(), label->height() * 2)))
         << text.toStdString() << " is cut off at the bottom";
   }
   for (QAbstractButton* button : host->findChildren<QAbstractButton*>()) {
-    EXPECT_LT(fm.horizontalAdvance(button->text()) + 8, button->width()) << button->text().toStdString();
+    EXPECT_LT(fm.horizontalAdvance(button->text()) + 8, button->width())
+        << button->text().toStdString();
   }
 }
 
@@ -92,14 +114,16 @@ bool CarlitoInstalled() {
 }
 
 TEST(DialogFont, DialogUnitsConvertAsTheTemplatesExpect) {
-  if (!CarlitoInstalled()) GTEST_SKIP() << "the dialog font (fonts-crosextra-carlito) is not installed";
+  if (!CarlitoInstalled())
+    GTEST_SKIP() << "the dialog font (fonts-crosextra-carlito) is not installed";
   const platform::DialogBaseUnits units = platform::DialogFontUnits(8);
   EXPECT_EQ(units.x, 6) << "pixels per 4 horizontal dialog units";
   EXPECT_EQ(units.y, 13) << "pixels per 8 vertical dialog units";
 }
 
 TEST(DialogFont, EveryTextOfThePanelAndTheAboutBoxFits) {
-  if (!CarlitoInstalled()) GTEST_SKIP() << "the dialog font (fonts-crosextra-carlito) is not installed";
+  if (!CarlitoInstalled())
+    GTEST_SKIP() << "the dialog font (fonts-crosextra-carlito) is not installed";
   CKolmiraDlg main;
   ASSERT_TRUE(main.CreateForTesting());
   ExpectEveryTextFits(*main.Panel());

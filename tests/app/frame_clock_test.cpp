@@ -56,7 +56,7 @@ TEST_F(FrameClockTest, StopWhileARequestIsPendingLetsTheThreadEnd) {
   dlg->StartFrameClock();
   WaitForFrames(1);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a request now waits untaken
-  dlg->StopFrameClock();  // must not wait for it to be taken
+  dlg->StopFrameClock();                                       // must not wait for it to be taken
   EXPECT_FALSE(dlg->FrameThreadRunning());
   const int made = factory->targetsMade;
   ProcessEvents();
@@ -111,7 +111,8 @@ TEST(FramePacing, CountCyclingKeepsTheTimerFloorWhileFramesRun) {
     // From the other end, so that the drag moves wherever the thumb starts; the top is the
     // maximum.
     bar->setSliderDown(true);
-    bar->setSliderPosition(value - bar->minimum() < bar->maximum() - value ? bar->minimum() : bar->maximum());
+    bar->setSliderPosition(value - bar->minimum() < bar->maximum() - value ? bar->minimum()
+                                                                           : bar->maximum());
     bar->setSliderPosition(bar->minimum() + bar->maximum() - value);
     bar->setSliderDown(false);
   };

@@ -74,7 +74,8 @@ TEST_F(MainWindowTest, StepMessagesOutsideAFrameChangeNothing) {
   Frame();
   const std::uint64_t before = StoreSize();
   factory->log->clear();
-  for (platform::MessageId step : {WM_APP_CLEAR, WM_APP_DRAW_GRID, WM_APP_DRAW_RECTS}) dlg->Send(step);
+  for (platform::MessageId step : {WM_APP_CLEAR, WM_APP_DRAW_GRID, WM_APP_DRAW_RECTS})
+    dlg->Send(step);
   EXPECT_TRUE(factory->log->empty());
   EXPECT_EQ(StoreSize(), before);
 }

@@ -107,9 +107,9 @@ TEST(MinimisedIcon, IsCentredInTheClient) {
   struct Case {
     int w, h, cx, cy, x, y;
   };
-  for (const Case& c : {Case{320, 200, 32, 32, 144, 84}, Case{33, 33, 32, 32, 1, 1},
-                        Case{32, 32, 32, 32, 0, 0}, Case{0, 0, 32, 32, -15, -15},
-                        Case{161, 100, 48, 48, 57, 26}}) {
+  for (const Case& c :
+       {Case{320, 200, 32, 32, 144, 84}, Case{33, 33, 32, 32, 1, 1}, Case{32, 32, 32, 32, 0, 0},
+        Case{0, 0, 32, 32, -15, -15}, Case{161, 100, 48, 48, 57, 26}}) {
     const platform::Point p = CKolmiraDlg::IconPosition(c.w, c.h, c.cx, c.cy);
     EXPECT_EQ(p.x, c.x) << c.w << " x " << c.h;
     EXPECT_EQ(p.y, c.y) << c.w << " x " << c.h;
@@ -159,7 +159,8 @@ TEST_F(MainWindowTest, CloseTearsEverythingDownEvenWithThePanelHidden) {
   EXPECT_FALSE(dlg->IsVisible()) << "the default close ended the window";
   // Whatever still arrives finds nothing to act on.
   const int made = factory->targetsMade;
-  for (platform::MessageId m : {WM_APP_FRAME, WM_APP_TOGGLE_GRID, WM_APP_RECT_COUNT}) dlg->Send(m, 3);
+  for (platform::MessageId m : {WM_APP_FRAME, WM_APP_TOGGLE_GRID, WM_APP_RECT_COUNT})
+    dlg->Send(m, 3);
   dlg->Send(RButtonUp);
   ProcessEvents();
   EXPECT_EQ(factory->targetsMade, made);

@@ -102,14 +102,13 @@ TEST_P(SubUnitCanvas, DrawsNothingAndStoresNothing) {
   EXPECT_EQ(random.consumed(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Canvases, SubUnitCanvas,
-    ::testing::Values(SubUnitCase{"HalfUnitWide", {0.5f, 600.0f}},
-                      SubUnitCase{"BelowUnitHigh", {800.0f, 0.9f}},
-                      SubUnitCase{"BelowUnitBothWays", {0.999f, 0.999f}},
-                      SubUnitCase{"ZeroWide", {0.0f, 600.0f}},
-                      SubUnitCase{"NegativeWide", {-800.0f, 600.0f}}),
-    kolmira::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Canvases, SubUnitCanvas,
+                         ::testing::Values(SubUnitCase{"HalfUnitWide", {0.5f, 600.0f}},
+                                           SubUnitCase{"BelowUnitHigh", {800.0f, 0.9f}},
+                                           SubUnitCase{"BelowUnitBothWays", {0.999f, 0.999f}},
+                                           SubUnitCase{"ZeroWide", {0.0f, 600.0f}},
+                                           SubUnitCase{"NegativeWide", {-800.0f, 600.0f}}),
+                         kolmira::test::CaseName());
 
 // ---- Anchor: truncated canvas, shifted 5 left and 5 down ----
 
@@ -251,9 +250,18 @@ TEST_P(ColourChannel, DrawsWithinLoToHiMinusOne) {
   ColourSettings settings = UnitWidths(0);
   std::uint32_t red = kOther, green = kOther, blue = kOther;
   switch (c.channel) {
-    case Channel::kRed: red = c.centre; settings.redWidth = c.width; break;
-    case Channel::kGreen: green = c.centre; settings.greenWidth = c.width; break;
-    case Channel::kBlue: blue = c.centre; settings.blueWidth = c.width; break;
+    case Channel::kRed:
+      red = c.centre;
+      settings.redWidth = c.width;
+      break;
+    case Channel::kGreen:
+      green = c.centre;
+      settings.greenWidth = c.width;
+      break;
+    case Channel::kBlue:
+      blue = c.centre;
+      settings.blueWidth = c.width;
+      break;
   }
   settings.centreColour = PackColour(red, green, blue);
 
@@ -316,9 +324,9 @@ TEST(GenerateRectTest, ReportsSizeAcrossTheBound) {
   EXPECT_EQ(store.at(0).colour, 0x01000000u);
 
   // At M + 1 the next overwrites that newest entry and the oldest goes.
-  EXPECT_EQ(GenerateRect(SizeF{800.0f, 600.0f}, UnitWidths(PackColour(10, 20, 30)), 500, store,
-                         random),
-            std::optional<std::uint64_t>(500));
+  EXPECT_EQ(
+      GenerateRect(SizeF{800.0f, 600.0f}, UnitWidths(PackColour(10, 20, 30)), 500, store, random),
+      std::optional<std::uint64_t>(500));
   ASSERT_EQ(store.size(), 500u);
   EXPECT_EQ(store.back().colour, PackColour(10, 20, 30));
   EXPECT_EQ(store.back().rect.left, 95.0f);

@@ -93,12 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                         {1, 'f', "ef"},
                         {1, 'g', "g"}}},
         // Raising the bound lets the store grow again up to the new M + 1.
-        InsertSequence{"RaisedFrom1To3",
-                       {{1, 'a', "a"},
-                        {1, 'b', "ab"},
-                        {3, 'c', "abc"},
-                        {3, 'd', "abcd"},
-                        {3, 'e', "bce"}}}),
+        InsertSequence{
+            "RaisedFrom1To3",
+            {{1, 'a', "a"}, {1, 'b', "ab"}, {3, 'c', "abc"}, {3, 'd', "abcd"}, {3, 'e', "bce"}}}),
     kolmira::test::CaseName());
 
 // The painter reads position 0 of any non-empty store, so once filled it must never empty
@@ -111,8 +108,8 @@ TEST(RectStoreTest, NeverEmptiesOnceFilledAndStaysBounded) {
   std::uint32_t serial = 0;
   for (int phase = 0; phase < 120; ++phase) {
     // Every third phase uses a tiny bound, so the store is driven down to its floor often.
-    const auto maxRects = static_cast<std::int32_t>(phase % 3 == 0 ? 1 + generator() % 3
-                                                                   : 1 + generator() % 1000);
+    const auto maxRects =
+        static_cast<std::int32_t>(phase % 3 == 0 ? 1 + generator() % 3 : 1 + generator() % 1000);
     const auto inserts = 1 + generator() % 2500;
     for (std::uint32_t i = 0; i < inserts; ++i) {
       RectEntry entry{};

@@ -23,17 +23,20 @@ class ScriptedRandom final : public RandomSource {
   int Draw() override {
     const std::size_t index = requested_++;
     if (index >= draws_.size()) {
-      ADD_FAILURE() << "draw " << index + 1 << " requested, only " << draws_.size()
-                    << " scripted";
+      ADD_FAILURE() << "draw " << index + 1 << " requested, only " << draws_.size() << " scripted";
       return 0;
     }
     return draws_[index];
   }
 
-  void Append(const std::vector<int>& more) { draws_.insert(draws_.end(), more.begin(), more.end()); }
+  void Append(const std::vector<int>& more) {
+    draws_.insert(draws_.end(), more.begin(), more.end());
+  }
 
   std::size_t consumed() const { return requested_; }
-  std::size_t remaining() const { return requested_ >= draws_.size() ? 0 : draws_.size() - requested_; }
+  std::size_t remaining() const {
+    return requested_ >= draws_.size() ? 0 : draws_.size() - requested_;
+  }
 
  private:
   std::vector<int> draws_;

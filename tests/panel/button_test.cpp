@@ -29,33 +29,43 @@ TEST_P(ButtonTest, Acts) {
 INSTANTIATE_TEST_SUITE_P(
     EachButton, ButtonTest,
     ::testing::Values(
-        ButtonCase{"HideHidesWithoutDestroying", {kHideId},
+        ButtonCase{"HideHidesWithoutDestroying",
+                   {kHideId},
                    [](RecordingMain& m, ControlDlg& p) {
                      EXPECT_FALSE(p.IsVisible());
                      EXPECT_TRUE(p.Exists());
                      EXPECT_TRUE(m.IsVisible());
                    }},
-        ButtonCase{"StopStartStops", {kStopStartId},
+        ButtonCase{"StopStartStops",
+                   {kStopStartId},
                    [](RecordingMain& m, ControlDlg&) { EXPECT_FALSE(m.Generating()); }},
-        ButtonCase{"StopStartTwiceRestarts", {kStopStartId, kStopStartId},
+        ButtonCase{"StopStartTwiceRestarts",
+                   {kStopStartId, kStopStartId},
                    [](RecordingMain& m, ControlDlg&) { EXPECT_TRUE(m.Generating()); }},
-        ButtonCase{"MaxWin", {kMaxWinId}, [](RecordingMain& m, ControlDlg&) { EXPECT_TRUE(m.IsMaximized()); }},
-        ButtonCase{"SmallWinRestores", {kMaxWinId, kSmallWinId},
+        ButtonCase{"MaxWin",
+                   {kMaxWinId},
+                   [](RecordingMain& m, ControlDlg&) { EXPECT_TRUE(m.IsMaximized()); }},
+        ButtonCase{"SmallWinRestores",
+                   {kMaxWinId, kSmallWinId},
                    [](RecordingMain& m, ControlDlg&) {
                      EXPECT_FALSE(m.IsMaximized());
                      EXPECT_TRUE(m.IsVisible());
                    }},
-        ButtonCase{"GridOn", {kGridId}, [](RecordingMain& m, ControlDlg&) { EXPECT_TRUE(m.GridShown()); }},
-        ButtonCase{"GridTwiceOff", {kGridId, kGridId},
+        ButtonCase{
+            "GridOn", {kGridId}, [](RecordingMain& m, ControlDlg&) { EXPECT_TRUE(m.GridShown()); }},
+        ButtonCase{"GridTwiceOff",
+                   {kGridId, kGridId},
                    [](RecordingMain& m, ControlDlg&) { EXPECT_FALSE(m.GridShown()); }},
         // The main window's OK ends its dialog; made modeless here, that shows as hiding it.
-        ButtonCase{"ExitEndsTheMainWindow", {kExitId},
+        ButtonCase{"ExitEndsTheMainWindow",
+                   {kExitId},
                    [](RecordingMain& m, ControlDlg& p) {
                      EXPECT_EQ(p.exitFlag, 1);
                      EXPECT_FALSE(m.Generating());
                      EXPECT_FALSE(m.IsVisible());
                    }},
-        ButtonCase{"ExitWithGenerationStopped", {kStopStartId, kExitId},
+        ButtonCase{"ExitWithGenerationStopped",
+                   {kStopStartId, kExitId},
                    [](RecordingMain& m, ControlDlg& p) {
                      EXPECT_EQ(p.exitFlag, 1);
                      EXPECT_FALSE(m.Generating());

@@ -82,8 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {kTick, "9", 9},
                    {kTick, "8", 8},
                    {kTick, "7", 7}}},
-        CycleCase{"MaximumOne", {{1, "1", 1}, {kTick, "2", 2}, {kTick, "1", 1}, {kTick, "2", 2}, {kTick, "1", 1}}},
-        CycleCase{"MaximumTwo", {{2, "2", 2}, {kTick, "2", 2}, {kTick, "1", 1}, {kTick, "2", 2}, {kTick, "1", 1}}},
+        CycleCase{
+            "MaximumOne",
+            {{1, "1", 1}, {kTick, "2", 2}, {kTick, "1", 1}, {kTick, "2", 2}, {kTick, "1", 1}}},
+        CycleCase{
+            "MaximumTwo",
+            {{2, "2", 2}, {kTick, "2", 2}, {kTick, "1", 1}, {kTick, "2", 2}, {kTick, "1", 1}}},
         CycleCase{"OneChosenWhileSteppingDown",
                   {{5, "5", 5},
                    {kTick, "2", 2},

@@ -17,7 +17,7 @@ enum class Kind { Button, DefaultButton, Slider, Text, RightText, Hidden };
 
 struct ControlCase {
   const char* name;
-  int id;            // platform::kNoId for a fixed caption, found by its text
+  int id;  // platform::kNoId for a fixed caption, found by its text
   Kind kind;
   const char* text;  // what it shows at start; nullptr for sliders and hidden boxes
   int x, y, width, height;
@@ -67,7 +67,8 @@ TEST_P(LayoutTest, StandsWhereTheLayoutPutsIt) {
       ASSERT_NE(l, nullptr) << "not a text";
       EXPECT_EQ(l->text().toStdString(), c.text);
       const bool right = (l->alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignRight;
-      EXPECT_EQ(right, c.kind == Kind::RightText) << (right ? "right-aligned" : "not right-aligned");
+      EXPECT_EQ(right, c.kind == Kind::RightText)
+          << (right ? "right-aligned" : "not right-aligned");
       break;
     }
     case Kind::Hidden:
@@ -111,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"AlphaCentreCaption", kNoId, K::Text, "Alpha Centre", 422, 16, 31, 27},
         ControlCase{"AlphaWidthCaption", kNoId, K::Text, "Alpha Width", 456, 16, 31, 27},
         ControlCase{"MaxRectsCaption", 1026, K::Text, "Max Rects:", 43, 147, 39, 8},
-        ControlCase{"CycleStatus", 1027, K::RightText, "Cycle OFF. Scroll Cycle Interval to start.", 24, 160, 130, 8},
+        ControlCase{"CycleStatus", 1027, K::RightText, "Cycle OFF. Scroll Cycle Interval to start.",
+                    24, 160, 130, 8},
         ControlCase{"RectCountCaption", 1028, K::RightText, "Rects in Deque:", 24, 171, 130, 8},
         ControlCase{"Delay", 1029, K::Text, "0", 129, 147, 26, 8},
         ControlCase{"RedCentre", 1030, K::Text, "127", 218, 147, 23, 8},
@@ -133,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The window around them: its caption, its client size, and nothing else on it.
 TEST_F(PanelTest, PanelHasItsCaptionSizeAndFortyNineControls) {
   EXPECT_EQ(Host()->windowTitle().toStdString(),
-            "Kolmira Control Dialog - Left Mouse button to move graphics. Right Mouse click to toggle Dialog.");
+            "Kolmira Control Dialog - Left Mouse button to move graphics. Right Mouse click to "
+            "toggle Dialog.");
   const platform::Rect r = panel->DialogUnitsToPixels(0, 0, 503, 200);
   EXPECT_EQ(Host()->size(), QSize(r.Width(), r.Height()));
   EXPECT_EQ(Host()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 49);

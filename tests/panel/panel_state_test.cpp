@@ -18,7 +18,8 @@ struct SliderStart {
 TEST_F(PanelTest, StartsWithItsRangesPositionsAndLabels) {
   const SliderStart sliders[] = {
       {kMaxCountSliderId, 1, 1000, 701, kMaxCountTextId, "300"},  // maximum count 300
-      {kDelaySliderId, 1, 200, 200, kDelayTextId, "0"},  // delay 1, but the main window's 0 is shown
+      {kDelaySliderId, 1, 200, 200, kDelayTextId,
+       "0"},  // delay 1, but the main window's 0 is shown
       {kCycleSliderId, 1, 400, 400, kCycleIntervalTextId, "0"},  // cycle interval 1: off
       {kRedCentreSliderId, 0, 255, 128, kRedCentreTextId, "127"},
       {kRedWidthSliderId, 1, 255, 1, kRedWidthTextId, "255"},
@@ -50,7 +51,8 @@ TEST_F(PanelTest, StartsWithItsRangesPositionsAndLabels) {
   EXPECT_EQ(initSettings, (ColourSettings{0x7F7F7F, 255, 255, 255, 255, 255}));
   // The first paint gathered the sliders: only the alpha centre differs from the record's start.
   EXPECT_EQ(panel->settings, (ColourSettings{0x7F7F7F, 127, 255, 255, 255, 255}));
-  for (std::uintptr_t t : {ControlDlg::CYCLE_TIMER, ControlDlg::CYCLE_RESTART_TIMER, ControlDlg::SAMPLE_TIMER})
+  for (std::uintptr_t t :
+       {ControlDlg::CYCLE_TIMER, ControlDlg::CYCLE_RESTART_TIMER, ControlDlg::SAMPLE_TIMER})
     EXPECT_FALSE(Running(t)) << "timer " << t;
   EXPECT_TRUE(panel->IsVisible());
 }
@@ -62,9 +64,9 @@ TEST_F(PanelTest, SliderValueReadsTheTopOfTheTrackAsItsLargest) {
     int value;
   };
   const Case cases[] = {
-      {kMaxCountSliderId, 1, 1000}, {kMaxCountSliderId, 1000, 1}, {kDelaySliderId, 1, 200},
-      {kDelaySliderId, 200, 1}, {kCycleSliderId, 1, 400}, {kCycleSliderId, 400, 1},
-      {kRedCentreSliderId, 0, 255}, {kRedCentreSliderId, 255, 0}, {kRedWidthSliderId, 255, 1},
+      {kMaxCountSliderId, 1, 1000},  {kMaxCountSliderId, 1000, 1}, {kDelaySliderId, 1, 200},
+      {kDelaySliderId, 200, 1},      {kCycleSliderId, 1, 400},     {kCycleSliderId, 400, 1},
+      {kRedCentreSliderId, 0, 255},  {kRedCentreSliderId, 255, 0}, {kRedWidthSliderId, 255, 1},
       {kAlphaWidthSliderId, 255, 0},
   };
   for (const Case& c : cases) {
@@ -80,11 +82,11 @@ TEST_F(PanelTest, SliderValueReadsTheTopOfTheTrackAsItsLargest) {
 // slider, and each hidden frame stands between the centre and width sliders it previews.
 TEST_F(PanelTest, LabelsAndFramesStandWithTheirSliders) {
   const std::pair<int, int> sliderAndLabel[] = {
-      {kMaxCountSliderId, kMaxCountTextId}, {kDelaySliderId, kDelayTextId},
-      {kCycleSliderId, kCycleIntervalTextId}, {kRedCentreSliderId, kRedCentreTextId},
-      {kRedWidthSliderId, kRedWidthTextId}, {kGreenCentreSliderId, kGreenCentreTextId},
+      {kMaxCountSliderId, kMaxCountTextId},     {kDelaySliderId, kDelayTextId},
+      {kCycleSliderId, kCycleIntervalTextId},   {kRedCentreSliderId, kRedCentreTextId},
+      {kRedWidthSliderId, kRedWidthTextId},     {kGreenCentreSliderId, kGreenCentreTextId},
       {kGreenWidthSliderId, kGreenWidthTextId}, {kBlueCentreSliderId, kBlueCentreTextId},
-      {kBlueWidthSliderId, kBlueWidthTextId}, {kAlphaCentreSliderId, kAlphaCentreTextId},
+      {kBlueWidthSliderId, kBlueWidthTextId},   {kAlphaCentreSliderId, kAlphaCentreTextId},
       {kAlphaWidthSliderId, kAlphaWidthTextId},
   };
   for (auto [slider, label] : sliderAndLabel) {
@@ -111,13 +113,15 @@ TEST_F(PanelTest, LabelsAndFramesStandWithTheirSliders) {
   // The two right-aligned texts end just left of the values they introduce.
   EXPECT_LT(panel->ItemRect(kCycleStatusTextId).right, panel->ItemRect(kCyclePointTextId).left);
   EXPECT_LT(panel->ItemRect(kRectCountCaptionId).right, panel->ItemRect(kRectCountTextId).left);
-  EXPECT_TRUE(Host()->findChild<QLabel*>(QString::number(kCycleStatusTextId))->alignment() & Qt::AlignRight);
+  EXPECT_TRUE(Host()->findChild<QLabel*>(QString::number(kCycleStatusTextId))->alignment() &
+              Qt::AlignRight);
 
   auto* exitButton = Host()->findChild<QPushButton*>(QString::number(kExitId));
   ASSERT_NE(exitButton, nullptr);
   EXPECT_TRUE(exitButton->isDefault());
   EXPECT_EQ(Host()->windowTitle().toStdString(),
-            "Kolmira Control Dialog - Left Mouse button to move graphics. Right Mouse click to toggle Dialog.");
+            "Kolmira Control Dialog - Left Mouse button to move graphics. Right Mouse click to "
+            "toggle Dialog.");
 }
 
 }  // namespace

@@ -25,14 +25,14 @@ TEST_F(PanelTest, EachPaintHandsOverFourRecordsOfTheSliders) {
   EXPECT_EQ(main->Settings(), start);
 
   main->received.clear();
-  Drag(kRedCentreSliderId, 55);   // red centre 200
+  Drag(kRedCentreSliderId, 55);     // red centre 200
   Drag(kGreenCentreSliderId, 255);  // green centre 0
-  Drag(kBlueCentreSliderId, 15);   // blue centre 240
+  Drag(kBlueCentreSliderId, 15);    // blue centre 240
   Drag(kAlphaCentreSliderId, 155);  // alpha centre 100
-  Drag(kAlphaWidthSliderId, 245);  // alpha width 10
-  Drag(kRedWidthSliderId, 235);  // red width 21
-  Drag(kGreenWidthSliderId, 205);  // green width 51
-  Drag(kBlueWidthSliderId, 1);    // blue width 255
+  Drag(kAlphaWidthSliderId, 245);   // alpha width 10
+  Drag(kRedWidthSliderId, 235);     // red width 21
+  Drag(kGreenWidthSliderId, 205);   // green width 51
+  Drag(kBlueWidthSliderId, 1);      // blue width 255
   Paint();
   Settle();
   // What these drags asked to be repainted has been painted too; every paint sends four.
@@ -58,7 +58,7 @@ TEST_F(PanelTest, SampleShowsTheOldCentreColourUntilTheSampleTimer) {
   const platform::Rect sample = panel->ItemRect(kSampleId);
   ASSERT_EQ(PixelAt(Paint(), sample, 0.5, 0.5), Rgb(0x7F, 0x7F, 0x7F));
 
-  Drag(kRedCentreSliderId, 0);    // red centre 255
+  Drag(kRedCentreSliderId, 0);     // red centre 255
   Drag(kBlueCentreSliderId, 200);  // blue centre 55
   EXPECT_EQ(PixelAt(Paint(), sample, 0.5, 0.5), Rgb(0x7F, 0x7F, 0x7F));
 
@@ -114,17 +114,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {kAlphaFrameId, 0.15, 0.5, kWhite},
                   {kGreenFrameId, 0.5, 0.02, kWhite}}},
         // Red centre at the top: a full-breadth bar in the upper half only.
-        BarsCase{"RedCentreTop", {{kRedCentreSliderId, 0}}, {{kRedFrameId, 0.5, 0.2, kRed}, {kRedFrameId, 0.1, 0.2, kRed}, {kRedFrameId, 0.5, 0.7, kWhite}}},
+        BarsCase{"RedCentreTop",
+                 {{kRedCentreSliderId, 0}},
+                 {{kRedFrameId, 0.5, 0.2, kRed},
+                  {kRedFrameId, 0.1, 0.2, kRed},
+                  {kRedFrameId, 0.5, 0.7, kWhite}}},
         // Blue width at its bottom: only a thin band around the centre; green keeps its bar.
         BarsCase{"BlueWidthBottom",
                  {{kBlueWidthSliderId, 255}},
-                 {{kBlueFrameId, 0.5, 0.5, kBlue}, {kBlueFrameId, 0.5, 0.3, kWhite}, {kGreenFrameId, 0.5, 0.3, kGreen}}},
+                 {{kBlueFrameId, 0.5, 0.5, kBlue},
+                  {kBlueFrameId, 0.5, 0.3, kWhite},
+                  {kGreenFrameId, 0.5, 0.3, kGreen}}},
         // Green centre at the bottom: a narrow bar in the lower half.
         BarsCase{"GreenCentreBottom",
                  {{kGreenCentreSliderId, 255}},
-                 {{kGreenFrameId, 0.5, 0.8, kGreen}, {kGreenFrameId, 0.5, 0.3, kWhite}, {kGreenFrameId, 0.2, 0.8, kWhite}}},
+                 {{kGreenFrameId, 0.5, 0.8, kGreen},
+                  {kGreenFrameId, 0.5, 0.3, kWhite},
+                  {kGreenFrameId, 0.2, 0.8, kWhite}}},
         // Alpha width 0: the crossed edges still draw a band.
-        BarsCase{"AlphaWidthZero", {{kAlphaWidthSliderId, 255}}, {{kAlphaFrameId, 0.5, 0.5, kBlack}, {kAlphaFrameId, 0.5, 0.3, kWhite}}}),
+        BarsCase{"AlphaWidthZero",
+                 {{kAlphaWidthSliderId, 255}},
+                 {{kAlphaFrameId, 0.5, 0.5, kBlack}, {kAlphaFrameId, 0.5, 0.3, kWhite}}}),
     kolmira::test::CaseName());
 
 }  // namespace

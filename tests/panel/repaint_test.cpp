@@ -38,9 +38,9 @@ const int kPreviewAreas[] = {kRedFrameId, kGreenFrameId, kBlueFrameId, kAlphaFra
 struct RepaintCase {
   const char* name;
   int slider;
-  int pos;                  // where the drag takes the thumb
-  std::vector<int> areas;   // what it repaints of the preview: frames, the sample
-  bool sampleLater;         // the sample timer repaints the sample again
+  int pos;                 // where the drag takes the thumb
+  std::vector<int> areas;  // what it repaints of the preview: frames, the sample
+  bool sampleLater;        // the sample timer repaints the sample again
   friend void PrintTo(const RepaintCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -55,7 +55,8 @@ class RepaintTest : public PanelTest, public ::testing::WithParamInterface<Repai
     for (int id : kPreviewAreas) {
       const bool wanted = std::find(areas.begin(), areas.end(), id) != areas.end();
       if (wanted) {
-        EXPECT_TRUE((QRegion(Area(id)) - painted).isEmpty()) << when << ": area " << id << " not repainted";
+        EXPECT_TRUE((QRegion(Area(id)) - painted).isEmpty())
+            << when << ": area " << id << " not repainted";
       } else {
         EXPECT_FALSE(painted.intersects(Area(id))) << when << ": area " << id << " repainted";
       }

@@ -11,17 +11,17 @@ constexpr const char* kCycleOff = "Cycle OFF. Scroll Cycle Interval to start.";
 constexpr const char* kCycleOn = "To stop slide CIT to 0. Cycle Point:";
 
 // The value labels, to see that a drag touches only its own.
-const int kValueLabels[] = {
-    kCyclePointTextId, kMaxCountTextId, kDelayTextId, kCycleIntervalTextId, kCycleStatusTextId,
-    kRectCountTextId, kRedCentreTextId, kRedWidthTextId, kGreenCentreTextId, kGreenWidthTextId,
-    kBlueCentreTextId, kBlueWidthTextId, kAlphaCentreTextId, kAlphaWidthTextId
-};
+const int kValueLabels[] = {kCyclePointTextId,    kMaxCountTextId,    kDelayTextId,
+                            kCycleIntervalTextId, kCycleStatusTextId, kRectCountTextId,
+                            kRedCentreTextId,     kRedWidthTextId,    kGreenCentreTextId,
+                            kGreenWidthTextId,    kBlueCentreTextId,  kBlueWidthTextId,
+                            kAlphaCentreTextId,   kAlphaWidthTextId};
 
 struct DragCase {
   const char* name;
   friend void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
   int slider;
-  std::vector<int> path;  // thumb positions of one drag
+  std::vector<int> path;                            // thumb positions of one drag
   std::vector<std::pair<int, const char*>> labels;  // label id, text after the drag
   std::function<void(PanelTest&, RecordingMain&, ControlDlg&)> effect;
 };
@@ -89,9 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(m.MaxRects(), 1000);
                    EXPECT_EQ(p.userMax, 1000);
                  }},
-        DragCase{"Delay", kDelaySliderId, {151}, {{kDelayTextId, "50"}},
+        DragCase{"Delay",
+                 kDelaySliderId,
+                 {151},
+                 {{kDelayTextId, "50"}},
                  [](PanelTest&, RecordingMain& m, ControlDlg&) { EXPECT_EQ(m.FrameDelay(), 50); }},
-        DragCase{"DelayBottomIsOneNotZero", kDelaySliderId, {150, 200}, {{kDelayTextId, "1"}},
+        DragCase{"DelayBottomIsOneNotZero",
+                 kDelaySliderId,
+                 {150, 200},
+                 {{kDelayTextId, "1"}},
                  [](PanelTest&, RecordingMain& m, ControlDlg&) { EXPECT_EQ(m.FrameDelay(), 1); }},
         DragCase{"CycleTop",
                  kCycleSliderId,
@@ -110,24 +116,55 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_TRUE(p.TimerRunning(ControlDlg::CYCLE_TIMER));
                    EXPECT_EQ(p.TimerInterval(ControlDlg::CYCLE_TIMER), 10u);
                  }},
-        DragCase{"RedCentre", kRedCentreSliderId, {55}, {{kRedCentreTextId, "200"}}, &SliderDragTest::ColourCentre},
-        DragCase{"GreenCentre", kGreenCentreSliderId, {255}, {{kGreenCentreTextId, "0"}}, &SliderDragTest::ColourCentre},
-        DragCase{"BlueCentre", kBlueCentreSliderId, {0}, {{kBlueCentreTextId, "255"}}, &SliderDragTest::ColourCentre},
-        DragCase{"RedWidth", kRedWidthSliderId, {156}, {{kRedWidthTextId, "100"}}, &SliderDragTest::ColourOther},
-        DragCase{"GreenWidthBottom", kGreenWidthSliderId, {255}, {{kGreenWidthTextId, "1"}}, &SliderDragTest::ColourOther},
-        DragCase{"BlueWidth", kBlueWidthSliderId, {246}, {{kBlueWidthTextId, "10"}}, &SliderDragTest::ColourOther},
+        DragCase{"RedCentre",
+                 kRedCentreSliderId,
+                 {55},
+                 {{kRedCentreTextId, "200"}},
+                 &SliderDragTest::ColourCentre},
+        DragCase{"GreenCentre",
+                 kGreenCentreSliderId,
+                 {255},
+                 {{kGreenCentreTextId, "0"}},
+                 &SliderDragTest::ColourCentre},
+        DragCase{"BlueCentre",
+                 kBlueCentreSliderId,
+                 {0},
+                 {{kBlueCentreTextId, "255"}},
+                 &SliderDragTest::ColourCentre},
+        DragCase{"RedWidth",
+                 kRedWidthSliderId,
+                 {156},
+                 {{kRedWidthTextId, "100"}},
+                 &SliderDragTest::ColourOther},
+        DragCase{"GreenWidthBottom",
+                 kGreenWidthSliderId,
+                 {255},
+                 {{kGreenWidthTextId, "1"}},
+                 &SliderDragTest::ColourOther},
+        DragCase{"BlueWidth",
+                 kBlueWidthSliderId,
+                 {246},
+                 {{kBlueWidthTextId, "10"}},
+                 &SliderDragTest::ColourOther},
         // The alpha centre repaints only its frame, not the sample.
-        DragCase{"AlphaCentre", kAlphaCentreSliderId, {55}, {{kAlphaCentreTextId, "200"}}, &SliderDragTest::ColourOther},
-        DragCase{"AlphaWidthBottom", kAlphaWidthSliderId, {255}, {{kAlphaWidthTextId, "0"}}, &SliderDragTest::ColourOther}),
+        DragCase{"AlphaCentre",
+                 kAlphaCentreSliderId,
+                 {55},
+                 {{kAlphaCentreTextId, "200"}},
+                 &SliderDragTest::ColourOther},
+        DragCase{"AlphaWidthBottom",
+                 kAlphaWidthSliderId,
+                 {255},
+                 {{kAlphaWidthTextId, "0"}},
+                 &SliderDragTest::ColourOther}),
     kolmira::test::CaseName());
 
 // Arrows, track, keys and the wheel report their own codes, which change nothing.
 TEST_F(PanelTest, ArrowsAndTrackChangeNothing) {
-  const int sliders[] = {
-      kMaxCountSliderId, kDelaySliderId, kCycleSliderId, kRedCentreSliderId, kRedWidthSliderId,
-      kGreenCentreSliderId, kGreenWidthSliderId, kBlueCentreSliderId, kBlueWidthSliderId,
-      kAlphaCentreSliderId, kAlphaWidthSliderId
-  };
+  const int sliders[] = {kMaxCountSliderId,    kDelaySliderId,      kCycleSliderId,
+                         kRedCentreSliderId,   kRedWidthSliderId,   kGreenCentreSliderId,
+                         kGreenWidthSliderId,  kBlueCentreSliderId, kBlueWidthSliderId,
+                         kAlphaCentreSliderId, kAlphaWidthSliderId};
   std::map<int, std::string> labels;
   for (int id : kValueLabels) labels[id] = Text(id);
   const ColourSettings settingsBefore = main->Settings();
@@ -148,7 +185,8 @@ TEST_F(PanelTest, ArrowsAndTrackChangeNothing) {
   EXPECT_EQ(main->MaxRects(), 300);
   EXPECT_EQ(main->FrameDelay(), 0);
   EXPECT_EQ(panel->userMax, 300);
-  for (std::uintptr_t t : {ControlDlg::CYCLE_TIMER, ControlDlg::CYCLE_RESTART_TIMER, ControlDlg::SAMPLE_TIMER})
+  for (std::uintptr_t t :
+       {ControlDlg::CYCLE_TIMER, ControlDlg::CYCLE_RESTART_TIMER, ControlDlg::SAMPLE_TIMER})
     EXPECT_FALSE(Running(t)) << "timer " << t;
   Settle();
   // No repaint was asked for, so nothing new was handed over.

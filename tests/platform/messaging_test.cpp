@@ -17,7 +17,8 @@ namespace {
 constexpr MessageId kPing = msg::App + 0x40;
 
 const ControlTemplate kNoControls[] = {{7, ControlKind::PushButton, "Seven", 5, 5, 40, 14}};
-const DialogTemplate kPlain{1, "Plain", 0, 0, 100, 60, 8, DialogFrame::Captioned, false, false, kNoControls};
+const DialogTemplate kPlain{1,     "Plain", 0,          0, 100, 60, 8, DialogFrame::Captioned,
+                            false, false,   kNoControls};
 
 // A window that counts its pings and remembers their parameters in order.
 class Pinged : public Dialog {
@@ -126,7 +127,8 @@ TEST(WindowRequests, PacedByTheRefreshWithoutWaitingForTheWindowsThread) {
   // for the tick after the first request; each pass after it, for a whole period.
   EXPECT_GE(took, std::chrono::microseconds((kPasses - 2) * 16'666));
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(w.seen, (std::vector<WParam>{0})) << "the rest were dropped while the first was pending";
+  EXPECT_EQ(w.seen, (std::vector<WParam>{0}))
+      << "the rest were dropped while the first was pending";
 }
 
 TEST(WindowRequests, ALineOutlivesItsWindow) {

@@ -27,8 +27,8 @@ struct ByNameAndBands {
   }
 };
 
-using render::CairoCanvasTarget;
 using platform::ColorF;
+using render::CairoCanvasTarget;
 
 constexpr ColorF kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr ColorF kWhite{1.0f, 1.0f, 1.0f, 1.0f};
@@ -48,8 +48,8 @@ double Overlap(double a0, double a1, double b0, double b1) {
 // Opaque white over opaque black: each pixel shows the share of it that the box covers.
 auto CoverageOf(DeviceBox box) {
   return [box](int x, int y) {
-    const double cover = Overlap(x, x + 1.0, box.left, box.right) *
-                         Overlap(y, y + 1.0, box.top, box.bottom);
+    const double cover =
+        Overlap(x, x + 1.0, box.left, box.right) * Overlap(y, y + 1.0, box.top, box.bottom);
     const int v = static_cast<int>(std::lround(255.0 * cover));
     return Argb{255, v, v, v};
   };
@@ -89,20 +89,26 @@ constexpr DeviceBox kNothing{0, 0, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FillRectangleTest,
-    ::testing::Combine(::testing::Values(
-        FillCase{"PixelAligned", 1.0, 12, 10, {2, 3, 7, 9}, {2, 3, 7, 9}},
-        FillCase{"FractionalEdgesBlendByCoverage", 1.0, 12, 10, {2.5f, 3.25f, 6.75f, 8.5f},
-                 {2.5, 3.25, 6.75, 8.5}},
-        FillCase{"ZeroWidth", 1.0, 12, 10, {4, 2, 4, 8}, kNothing},
-        FillCase{"ZeroHeight", 1.0, 12, 10, {2, 5, 9, 5}, kNothing},
-        FillCase{"FarBeyondEveryEdge", 1.0, 12, 10, {-2000, -2000, 2000, 2000}, {0, 0, 12, 10}},
-        FillCase{"PartlyOffTheTopLeft", 1.0, 12, 10, {-3.5f, -1, 2.5f, 4}, {0, 0, 2.5, 4}},
-        FillCase{"SliverInsideTheLeftEdge", 1.0, 12, 10, {-5, 2, 0.5f, 6}, {0, 2, 0.5, 6}},
-        FillCase{"PartlyOffTheBottomRight", 1.0, 12, 10, {9, 7.5f, 1500, 1900}, {9, 7.5, 12, 10}},
-        FillCase{"WhollyOutside", 1.0, 12, 10, {13, 2, 40, 8}, kNothing},
-        FillCase{"Scale1_5LandsOnScaledPixels", 1.5, 30, 15, {2, 2, 6, 4}, {3, 3, 9, 6}},
-        FillCase{"Scale1_5HalfPixelEdges", 1.5, 30, 15, {1, 1, 2, 2}, {1.5, 1.5, 3, 3}}),
-                       ::testing::Values(kOneBand, kThinBands)),
+    ::testing::Combine(
+        ::testing::Values(
+            FillCase{"PixelAligned", 1.0, 12, 10, {2, 3, 7, 9}, {2, 3, 7, 9}},
+            FillCase{"FractionalEdgesBlendByCoverage",
+                     1.0,
+                     12,
+                     10,
+                     {2.5f, 3.25f, 6.75f, 8.5f},
+                     {2.5, 3.25, 6.75, 8.5}},
+            FillCase{"ZeroWidth", 1.0, 12, 10, {4, 2, 4, 8}, kNothing},
+            FillCase{"ZeroHeight", 1.0, 12, 10, {2, 5, 9, 5}, kNothing},
+            FillCase{"FarBeyondEveryEdge", 1.0, 12, 10, {-2000, -2000, 2000, 2000}, {0, 0, 12, 10}},
+            FillCase{"PartlyOffTheTopLeft", 1.0, 12, 10, {-3.5f, -1, 2.5f, 4}, {0, 0, 2.5, 4}},
+            FillCase{"SliverInsideTheLeftEdge", 1.0, 12, 10, {-5, 2, 0.5f, 6}, {0, 2, 0.5, 6}},
+            FillCase{
+                "PartlyOffTheBottomRight", 1.0, 12, 10, {9, 7.5f, 1500, 1900}, {9, 7.5, 12, 10}},
+            FillCase{"WhollyOutside", 1.0, 12, 10, {13, 2, 40, 8}, kNothing},
+            FillCase{"Scale1_5LandsOnScaledPixels", 1.5, 30, 15, {2, 2, 6, 4}, {3, 3, 9, 6}},
+            FillCase{"Scale1_5HalfPixelEdges", 1.5, 30, 15, {1, 1, 2, 2}, {1.5, 1.5, 3, 3}}),
+        ::testing::Values(kOneBand, kThinBands)),
     ByNameAndBands());
 
 struct LineCase {
@@ -136,15 +142,23 @@ TEST_P(DrawLineTest, CoversItsBandWithFlatEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DrawLineTest,
-    ::testing::Combine(::testing::Values(
-        // Columns 9 and 10 each take a quarter.
-        LineCase{"VerticalOnAPixelBoundary", 1.0, 20, 6, {10, 1}, {10, 5}, 0.5f, {9.75, 1, 10.25, 5}},
-        LineCase{"Horizontal", 1.0, 20, 6, {2, 3}, {15, 3}, 0.5f, {2, 2.75, 15, 3.25}},
-        LineCase{"OnTheLeftEdgeHalfOff", 1.0, 20, 6, {0, 0}, {0, 6}, 0.5f, {-0.25, 0, 0.25, 6}},
-        LineCase{"PixelCentredFullWidth", 1.0, 20, 6, {4.5f, 0}, {4.5f, 6}, 1.0f, {4, 0, 5, 6}},
-        LineCase{"Scale1_5", 1.5, 30, 9, {10, 0}, {10, 6}, 0.5f, {14.625, 0, 15.375, 9}},
-        LineCase{"ZeroLength", 1.0, 20, 6, {5, 2}, {5, 2}, 0.5f, kNothing}),
-                       ::testing::Values(kOneBand, kThinBands)),
+    ::testing::Combine(
+        ::testing::Values(
+            // Columns 9 and 10 each take a quarter.
+            LineCase{"VerticalOnAPixelBoundary",
+                     1.0,
+                     20,
+                     6,
+                     {10, 1},
+                     {10, 5},
+                     0.5f,
+                     {9.75, 1, 10.25, 5}},
+            LineCase{"Horizontal", 1.0, 20, 6, {2, 3}, {15, 3}, 0.5f, {2, 2.75, 15, 3.25}},
+            LineCase{"OnTheLeftEdgeHalfOff", 1.0, 20, 6, {0, 0}, {0, 6}, 0.5f, {-0.25, 0, 0.25, 6}},
+            LineCase{"PixelCentredFullWidth", 1.0, 20, 6, {4.5f, 0}, {4.5f, 6}, 1.0f, {4, 0, 5, 6}},
+            LineCase{"Scale1_5", 1.5, 30, 9, {10, 0}, {10, 6}, 0.5f, {14.625, 0, 15.375, 9}},
+            LineCase{"ZeroLength", 1.0, 20, 6, {5, 2}, {5, 2}, 0.5f, kNothing}),
+        ::testing::Values(kOneBand, kThinBands)),
     ByNameAndBands());
 
 struct ClearCase {
@@ -207,7 +221,9 @@ TEST(CairoCanvasTargetTest, BandsOfAnyHeightGiveTheSamePicture) {
   for (const int bandRows : {1, 3, 7, 40}) {
     SCOPED_TRACE("bands of " + std::to_string(bandRows) + " rows");
     const PixelCanvas banded = paint(bandRows);
-    EXPECT_EQ(Mismatches(banded, [&](int x, int y) { return whole.At(x, y); }, 0), "");
+    EXPECT_EQ(Mismatches(
+                  banded, [&](int x, int y) { return whole.At(x, y); }, 0),
+              "");
   }
 }
 
@@ -220,8 +236,8 @@ TEST(CairoCanvasTargetTest, EmptyCanvasReportsItsSizeAndDrawsNothing) {
   for (const Case c : {Case{0, 7}, Case{5, 0}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     std::uint32_t guard[4] = {1, 2, 3, 4};
-    CairoCanvasTarget target(platform::CanvasBuffer{reinterpret_cast<std::uint8_t*>(guard),
-                                                    c.width, c.height, c.width * 4, 2.0});
+    CairoCanvasTarget target(platform::CanvasBuffer{reinterpret_cast<std::uint8_t*>(guard), c.width,
+                                                    c.height, c.width * 4, 2.0});
     target.BeginDraw();
     target.Clear(kBlack);
     target.SetTransformIdentity();

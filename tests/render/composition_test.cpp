@@ -14,14 +14,14 @@
 #include "render/cairo_canvas.h"
 #include "render/frame.h"
 #include "render/pixel_canvas.h"
-#include "support/recording_target.h"
 #include "support/case_name.h"
+#include "support/recording_target.h"
 
 namespace kolmira::test {
 namespace {
 
-using ::testing::ElementsAre;
 using render::CairoCanvasTarget;
+using ::testing::ElementsAre;
 
 constexpr Argb kBlackPixel{255, 0, 0, 0};
 
@@ -84,7 +84,8 @@ TEST_P(PaintStoreTest, PaintsAllButTheNewestOldestFirstOneBrushEach) {
   std::vector<RectEntry> entries;
   for (int i = 0; i < n; ++i) {
     const float f = static_cast<float>(i);
-    entries.push_back({PackColour(static_cast<std::uint32_t>(10 * i), 7, 200), 0.25f + 0.125f * f,
+    entries.push_back({PackColour(static_cast<std::uint32_t>(10 * i), 7, 200),
+                       0.25f + 0.125f * f,
                        {f, 2 * f, f + 10.5f, 2 * f + 5}});
   }
   RecordingTarget target({100, 100});
@@ -167,11 +168,11 @@ TEST_P(GridCallsTest, LinesEveryTenUnitsBelowTheTruncatedSizeVerticalFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridCallsTest,
-    ::testing::Values(GridCase{"Width20", {20, 5}, 2, 1},         // x = 0, 10
-                      GridCase{"Width20_5", {20.5f, 5}, 2, 1},    // x = 0, 10
-                      GridCase{"Width21", {21, 5}, 3, 1},         // x = 0, 10, 20
+    ::testing::Values(GridCase{"Width20", {20, 5}, 2, 1},       // x = 0, 10
+                      GridCase{"Width20_5", {20.5f, 5}, 2, 1},  // x = 0, 10
+                      GridCase{"Width21", {21, 5}, 3, 1},       // x = 0, 10, 20
                       GridCase{"Size1000x600", {1000, 600}, 100, 60},
-                      GridCase{"ZeroWidth", {0, 25}, 0, 3},       // horizontal lines of length 0
+                      GridCase{"ZeroWidth", {0, 25}, 0, 3},  // horizontal lines of length 0
                       GridCase{"BelowOneUnit", {0.75f, 0.75f}, 0, 0}),
     CaseName());
 
@@ -210,9 +211,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridPixelsTest,
 TEST(GridLayeringTest, RectanglesPaintedAfterTheGridCoverIt) {
   PixelCanvas canvas(30, 20);
   // Opaque, across the lines at x = 10 and y = 10; then the unpainted newest.
-  PaintFrame(canvas,
-             StoreOf({{PackColour(200, 40, 0), 1.0f, {5, 5, 15, 15}}, {0xFFFFFFu, 1.0f, {0, 0, 30, 20}}}),
-             /*grid=*/true);
+  PaintFrame(
+      canvas,
+      StoreOf({{PackColour(200, 40, 0), 1.0f, {5, 5, 15, 15}}, {0xFFFFFFu, 1.0f, {0, 0, 30, 20}}}),
+      /*grid=*/true);
 
   for (int y = 5; y < 15; ++y) {
     for (int x = 5; x < 15; ++x) {

@@ -12,19 +12,19 @@
 
 #include "model/random_source.h"
 #include "model/rect_store.h"
-#include "support/seeded_random.h"
 #include "render/cairo_canvas.h"
 #include "render/damage/canvas_history.h"
 #include "render/frame.h"
 #include "render/pixel_canvas.h"
+#include "support/seeded_random.h"
 
 namespace kolmira::test {
 namespace {
 
-using render::CairoCanvasTarget;
-using render::CanvasHistory;
 using platform::ColorF;
 using platform::Rect;
+using render::CairoCanvasTarget;
+using render::CanvasHistory;
 
 constexpr ColorF kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 
@@ -146,7 +146,8 @@ TEST_P(SessionTest, TrackedCanvasEqualsAFullRecompositionEveryFrame) {
 INSTANTIATE_TEST_SUITE_P(Thresholds, SessionTest,
                          ::testing::Values(1.0, CanvasHistory::kDefaultFullShare),
                          [](const ::testing::TestParamInfo<double>& p) {
-                           return std::string(p.param >= 1.0 ? "AnyShareInPart" : "ProgramThreshold");
+                           return std::string(p.param >= 1.0 ? "AnyShareInPart"
+                                                             : "ProgramThreshold");
                          });
 
 // ---- Any edit of any picture -----------------------------------------------------------------
@@ -217,7 +218,8 @@ TEST(DamageTest, AnyEditOfAnyPictureGivesTheFullRecompositionsBytes) {
           if (at < shapes.size()) {
             const Shape s = shapes[at];
             shapes.erase(shapes.begin() + static_cast<std::ptrdiff_t>(at));
-            shapes.insert(shapes.begin() + static_cast<std::ptrdiff_t>(rng() % (shapes.size() + 1)), s);
+            shapes.insert(shapes.begin() + static_cast<std::ptrdiff_t>(rng() % (shapes.size() + 1)),
+                          s);
           }
           break;
       }
@@ -250,9 +252,9 @@ struct ReportCase {
   const char* name;
   std::vector<Shape> next;  // the second frame's picture
   ColorF nextClear;
-  double nextScale;         // of the same device pixels
+  double nextScale;  // of the same device pixels
   Expect expect;
-  Rect around;              // device pixels the change touches, for Expect::Around
+  Rect around;  // device pixels the change touches, for Expect::Around
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
@@ -313,15 +315,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DamageReportTest,
     ::testing::Values(
         ReportCase{"SamePicture", kPicture, kBlack, 1.0, Expect::Nothing, {}},
-        ReportCase{"OldestGone", With(kPicture, 0, {}), kBlack, 1.0, Expect::Around, {5, 5, 60, 40}},
+        ReportCase{
+            "OldestGone", With(kPicture, 0, {}), kBlack, 1.0, Expect::Around, {5, 5, 60, 40}},
         ReportCase{"FractionalRectangleAdded",
-                   With(kPicture, 99, Shape{false, kWhite, 10.5f, 20.25f, 30.75f, 33, 0}), kBlack,
-                   1.0, Expect::Around, {10, 20, 31, 33}},
+                   With(kPicture, 99, Shape{false, kWhite, 10.5f, 20.25f, 30.75f, 33, 0}),
+                   kBlack,
+                   1.0,
+                   Expect::Around,
+                   {10, 20, 31, 33}},
         // Half the 0.5 width either side of y = 50.
-        ReportCase{"LineGone", With(kPicture, 1, {}), kBlack, 1.0, Expect::Around, {10, 49, 90, 51}},
+        ReportCase{
+            "LineGone", With(kPicture, 1, {}), kBlack, 1.0, Expect::Around, {10, 49, 90, 51}},
         ReportCase{"OneGoneOneCome",
-                   With(kPicture, 0, Shape{false, kWhite, 70, 2, 95, 12, 0}), kBlack, 1.0,
-                   Expect::Around, {5, 2, 95, 40}},
+                   With(kPicture, 0, Shape{false, kWhite, 70, 2, 95, 12, 0}),
+                   kBlack,
+                   1.0,
+                   Expect::Around,
+                   {5, 2, 95, 40}},
         ReportCase{"OtherClear", kPicture, kWhite, 1.0, Expect::WholeCanvas, {}},
         ReportCase{"OtherScale", kPicture, kBlack, 1.5, Expect::WholeCanvas, {}}),
     [](const ::testing::TestParamInfo<ReportCase>& p) { return std::string(p.param.name); });

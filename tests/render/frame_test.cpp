@@ -61,9 +61,9 @@ TEST(FrameTest, ClearThenGridThenTheRectanglesBetweenBeginAndEnd) {
   render::ComposeFrame(target, model);
 
   const CallLog& log = target.log();
-  std::vector<K> want = {K::Begin, K::Clear, K::SetTransform, K::GetSize, K::CreateBrush,
-                         K::Line,  K::Line,  K::Line,         K::GetSize, K::CreateBrush,
-                         K::Fill,  K::End};
+  std::vector<K> want = {K::Begin,       K::Clear,       K::SetTransform, K::GetSize,
+                         K::CreateBrush, K::Line,        K::Line,         K::Line,
+                         K::GetSize,     K::CreateBrush, K::Fill,         K::End};
   EXPECT_EQ(KindsOf(log), want) << "two vertical lines and one horizontal, then one fill";
   EXPECT_EQ(log[1].colour.r + log[1].colour.g + log[1].colour.b, 0.0f);
   EXPECT_EQ(log[1].colour.a, 1.0f);
@@ -74,8 +74,11 @@ TEST(FrameTest, ClearThenGridThenTheRectanglesBetweenBeginAndEnd) {
 TEST(FrameTest, PaintsAllButTheNewestEntry) {
   RectStore store;
   ScriptedRandom random = ForFrames(6);
-  render::FrameModel model{.store = store, .random = random, .settings = Pinned(0x404040, 255),
-                           .maxRects = 3, .generate = false};
+  render::FrameModel model{.store = store,
+                           .random = random,
+                           .settings = Pinned(0x404040, 255),
+                           .maxRects = 3,
+                           .generate = false};
   EXPECT_EQ(FillsOfAFrame(model), 0u) << "empty store";
   model.generate = true;
   // Sizes 1 2 3 4 3 4 under M 3: one entry paints nothing, then n paints n - 1.
@@ -175,13 +178,12 @@ TEST_P(FrameCanvasTest, InsertsNothing) {
   EXPECT_EQ(random.consumed(), 24u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FrameCanvasTest,
-    ::testing::Values(CanvasCase{"ZeroWidth", {0.0f, 600.0f}, 0},
-                      CanvasCase{"ZeroHeight", {800.0f, 0.0f}, 0},
-                      CanvasCase{"NegativeWidth", {-1.0f, 600.0f}, 0},
-                      CanvasCase{"SubUnitWidth", {0.5f, 600.0f}, 1}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, FrameCanvasTest,
+                         ::testing::Values(CanvasCase{"ZeroWidth", {0.0f, 600.0f}, 0},
+                                           CanvasCase{"ZeroHeight", {800.0f, 0.0f}, 0},
+                                           CanvasCase{"NegativeWidth", {-1.0f, 600.0f}, 0},
+                                           CanvasCase{"SubUnitWidth", {0.5f, 600.0f}, 1}),
+                         CaseName());
 
 }  // namespace
 }  // namespace kolmira::test

@@ -25,7 +25,9 @@ class PixelCanvas {
  public:
   // Starts as junk, so a test sees whether a clear really replaced every pixel.
   PixelCanvas(int width, int height, double scale = 1.0)
-      : width_(width), height_(height), scale_(scale),
+      : width_(width),
+        height_(height),
+        scale_(scale),
         pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0x5A3C9E21u) {}
 
   platform::CanvasBuffer buffer() {

@@ -27,8 +27,9 @@ std::vector<std::uint32_t> Noise(unsigned seed) {
 // The box drawn by cairo itself as a rectangle on whole pixels.
 void CairoBox(std::vector<std::uint32_t>& px, int x0, int y0, int x1, int y1, float r, float g,
               float b, float a) {
-  cairo_surface_t* s = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(px.data()), CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.data()),
+                                          CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
   cairo_t* cr = cairo_create(s);
   cairo_set_source_rgba(cr, r, g, b, a);
   cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
@@ -55,9 +56,10 @@ std::string FirstDifference(const std::vector<std::uint32_t>& want,
 // overlapping tails and small rows), over noise, with alphas at and near both ends.
 TEST(PixelFillTest, EveryKernelLeavesCairosBytes) {
   // Out of range too: cairo holds a colour to 0..1.
-  const float alphas[] = {-0.25f, 0.0f, 0.002f, 1.0f / 255.0f, 0.3f, 127.0f / 255.0f, 0.5f,
-                          0.998f, 254.5f / 255.0f, 1.0f, 1.5f};
-  const float colours[][3] = {{1.0f, 0.0f, 128.0f / 255.0f}, {1.0f, 1.0f, 1.0f},
+  const float alphas[] = {-0.25f, 0.0f,   0.002f,          1.0f / 255.0f, 0.3f, 127.0f / 255.0f,
+                          0.5f,   0.998f, 254.5f / 255.0f, 1.0f,          1.5f};
+  const float colours[][3] = {{1.0f, 0.0f, 128.0f / 255.0f},
+                              {1.0f, 1.0f, 1.0f},
                               {1.0f / 255.0f, 77.0f / 255.0f, 254.0f / 255.0f},
                               {1.25f, -0.5f, 0.5f}};
   int cases = 0;
@@ -75,10 +77,10 @@ TEST(PixelFillTest, EveryKernelLeavesCairosBytes) {
             const int y0 = x0 % 3;
             const int y1 = kHeight - w % 4;
             CairoBox(want, x0, y0, x0 + w, y1, c[0], c[1], c[2], a);
-            FillBoxWith(isa, reinterpret_cast<std::uint8_t*>(got.data()), kWidth * 4, x0, y0, x0 + w,
-                        y1, PremultipliedPixel(c[0], c[1], c[2], a));
-            ASSERT_EQ(FirstDifference(want, got), "")
-                << "box x " << x0 << ".." << x0 + w << ", y " << y0 << ".." << y1 << ", alpha " << a;
+            FillBoxWith(isa, reinterpret_cast<std::uint8_t*>(got.data()), kWidth * 4, x0, y0,
+                        x0 + w, y1, PremultipliedPixel(c[0], c[1], c[2], a));
+            ASSERT_EQ(FirstDifference(want, got), "") << "box x " << x0 << ".." << x0 + w << ", y "
+                                                      << y0 << ".." << y1 << ", alpha " << a;
             ++cases;
           }
         }

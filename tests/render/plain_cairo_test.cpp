@@ -18,10 +18,10 @@
 #include "model/generator.h"
 #include "model/random_source.h"
 #include "model/rect_store.h"
-#include "support/seeded_random.h"
 #include "render/cairo_canvas.h"
 #include "render/damage/canvas_history.h"
 #include "render/frame.h"
+#include "support/seeded_random.h"
 
 namespace kolmira::test {
 namespace {
@@ -163,18 +163,18 @@ TEST_P(PlainCairoTest, EveryFrameHoldsPlainCairosBytes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ScalesAndSettings, PlainCairoTest,
-    ::testing::Combine(::testing::ValuesIn(kSettings), ::testing::ValuesIn(kScales),
-                       ::testing::ValuesIn(kBands)),
-    [](const ::testing::TestParamInfo<std::tuple<Settings, double, int>>& p) {
-      const double scale = std::get<1>(p.param);
-      const int bands = std::get<2>(p.param);
-      std::string name = std::string(std::get<0>(p.param).name) + "_Scale" +
-                         std::to_string(static_cast<int>(scale * 10));
-      if (bands > 0) name += "_InBandsOf" + std::to_string(bands);
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(ScalesAndSettings, PlainCairoTest,
+                         ::testing::Combine(::testing::ValuesIn(kSettings),
+                                            ::testing::ValuesIn(kScales),
+                                            ::testing::ValuesIn(kBands)),
+                         [](const ::testing::TestParamInfo<std::tuple<Settings, double, int>>& p) {
+                           const double scale = std::get<1>(p.param);
+                           const int bands = std::get<2>(p.param);
+                           std::string name = std::string(std::get<0>(p.param).name) + "_Scale" +
+                                              std::to_string(static_cast<int>(scale * 10));
+                           if (bands > 0) name += "_InBandsOf" + std::to_string(bands);
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace kolmira::test

@@ -14,20 +14,19 @@
 
 #include <gtest/gtest.h>
 
-#include "render/cairo_canvas.h"
-#include "render/window_target.h"
 #include "platform/dialog.h"
 #include "platform/dialog_template.h"
 #include "platform/render_target.h"
+#include "render/cairo_canvas.h"
+#include "render/window_target.h"
 
 namespace kolmira::test {
 namespace {
 
 using platform::ColorF;
 
-const platform::DialogTemplate kCanvasWindow{1, "", 0, 0, 120, 80, 8,
-                                             platform::DialogFrame::BorderlessPopup, true,
-                                             false, {}};
+const platform::DialogTemplate kCanvasWindow{
+    1, "", 0, 0, 120, 80, 8, platform::DialogFrame::BorderlessPopup, true, false, {}};
 
 class CanvasWindow : public platform::Dialog {
  public:
@@ -74,7 +73,8 @@ void Frame(platform::RenderFactory& factory, platform::Window& w, const std::vec
   Draw(*target, fills);
   target.reset();
 
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
+                                    static_cast<std::size_t>(height));
   render::CairoCanvasTarget reference(
       {reinterpret_cast<std::uint8_t*>(pixels.data()), width, height, width * 4, s});
   Draw(reference, fills);

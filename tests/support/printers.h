@@ -17,8 +17,9 @@ inline void PrintTo(const Rect& r, std::ostream* os) {
 
 namespace kolmira {
 inline void PrintTo(const ColourSettings& s, std::ostream* os) {
-  *os << std::hex << "{centre 0x" << s.centreColour << std::dec << ", alpha " << s.alphaCentre << "/"
-      << s.alphaWidth << ", widths " << s.redWidth << " " << s.greenWidth << " " << s.blueWidth << "}";
+  *os << std::hex << "{centre 0x" << s.centreColour << std::dec << ", alpha " << s.alphaCentre
+      << "/" << s.alphaWidth << ", widths " << s.redWidth << " " << s.greenWidth << " "
+      << s.blueWidth << "}";
 }
 }  // namespace kolmira
 

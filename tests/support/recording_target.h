@@ -17,14 +17,22 @@ enum class CallKind { Begin, Clear, SetTransform, GetSize, CreateBrush, Fill, Li
 
 inline const char* NameOf(CallKind kind) {
   switch (kind) {
-    case CallKind::Begin: return "Begin";
-    case CallKind::Clear: return "Clear";
-    case CallKind::SetTransform: return "SetTransform";
-    case CallKind::GetSize: return "GetSize";
-    case CallKind::CreateBrush: return "CreateBrush";
-    case CallKind::Fill: return "Fill";
-    case CallKind::Line: return "Line";
-    case CallKind::End: return "End";
+    case CallKind::Begin:
+      return "Begin";
+    case CallKind::Clear:
+      return "Clear";
+    case CallKind::SetTransform:
+      return "SetTransform";
+    case CallKind::GetSize:
+      return "GetSize";
+    case CallKind::CreateBrush:
+      return "CreateBrush";
+    case CallKind::Fill:
+      return "Fill";
+    case CallKind::Line:
+      return "Line";
+    case CallKind::End:
+      return "End";
   }
   return "?";
 }
@@ -120,9 +128,9 @@ class RecordingFactory : public platform::RenderFactory {
     if (onTarget) onTarget(window);
     if (fail) return nullptr;
     ++targetsMade;
-    const platform::SizeF size =
-        hasCanvasSize_ ? canvasSize_
-                      : platform::SizeF{static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)};
+    const platform::SizeF size = hasCanvasSize_ ? canvasSize_
+                                                : platform::SizeF{static_cast<float>(pixelWidth),
+                                                                  static_cast<float>(pixelHeight)};
     return std::make_unique<RecordingTarget>(size, log);
   }
 
