@@ -52,15 +52,15 @@ std::string WaylandProblem() {
 }
 
 // Qt's platform list: names separated by ';', each with optional ":options".
-std::vector<std::string> PlatformNames(std::string_view spec) {
+std::vector<std::string> PlatformNames(std::string_view list) {
   std::vector<std::string> names;
-  while (!spec.empty()) {
-    const auto end = spec.find(';');
-    std::string_view item = spec.substr(0, end);
+  while (!list.empty()) {
+    const auto end = list.find(';');
+    std::string_view item = list.substr(0, end);
     item = item.substr(0, item.find(':'));
     if (!item.empty()) names.emplace_back(item);
     if (end == std::string_view::npos) break;
-    spec.remove_prefix(end + 1);
+    list.remove_prefix(end + 1);
   }
   return names;
 }
