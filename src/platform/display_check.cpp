@@ -69,8 +69,8 @@ std::vector<std::string> PlatformNames(std::string_view list) {
 
 DisplayCheck CheckDisplay(const std::string& platform, const std::string& display) {
   DisplayCheck check;
-  const std::string spec = platform.empty() ? Env("QT_QPA_PLATFORM") : platform;
-  const std::vector<std::string> asked = PlatformNames(spec);
+  const std::string chosen = platform.empty() ? Env("QT_QPA_PLATFORM") : platform;
+  const std::vector<std::string> asked = PlatformNames(chosen);
 
   bool wantX11 = asked.empty();
   bool wantWayland = asked.empty();
