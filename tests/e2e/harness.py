@@ -11,6 +11,8 @@ import time
 
 KOLMIRA = os.environ.get("KOLMIRA_BIN", "kolmira")
 PROBE = os.environ.get("KOLMIRA_PROBE", "")
+# How much longer than a plain build the sanitized program may take to end (tests/e2e/CMakeLists.txt).
+SLOWDOWN = 4.0 if os.environ.get("KOLMIRA_SANITIZED") else 1.0
 
 PANEL = "^Kolmira Control Dialog"
 CAPTION = ("Kolmira Control Dialog - Left Mouse button to move graphics. "

@@ -3,7 +3,7 @@
 import time
 import unittest
 
-from harness import Session, translucent_rectangles
+from harness import SLOWDOWN, Session, translucent_rectangles
 
 
 class CanvasTest(unittest.TestCase):
@@ -37,7 +37,7 @@ class CanvasTest(unittest.TestCase):
             started = time.monotonic()
             code = s.wait_exit(5)
             self.assertEqual(code, 0, s.output())
-            self.assertLess(time.monotonic() - started, 1.0 + 0.2)
+            self.assertLess(time.monotonic() - started, (1.0 + 0.2) * SLOWDOWN)
 
 
 if __name__ == "__main__":

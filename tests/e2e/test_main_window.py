@@ -6,7 +6,8 @@ import os
 import time
 import unittest
 
-from harness import DESKTOP, PANEL, WINDOW_MANAGERS, Covered, Panel, Session, translucent_rectangles, until
+from harness import (DESKTOP, PANEL, SLOWDOWN, WINDOW_MANAGERS, Covered, Panel, Session,
+                     translucent_rectangles, until)
 
 GREY = (0x7F, 0x7F, 0x7F)  # the panel's sample shows the starting centre colour
 
@@ -185,7 +186,7 @@ class OnDesktop(unittest.TestCase):
                 self.assertEqual(code, 0, output)
                 self.assertEqual(output, "", "nothing on the terminal")
                 # The keys reach the program through the X server first; allow for that.
-                self.assertLess(took, 0.5 + 0.2, f"{name} took {took:.2f} s")
+                self.assertLess(took, (0.5 + 0.2) * SLOWDOWN, f"{name} took {took:.2f} s")
 
 
 SHOTS = os.environ.get("KOLMIRA_E2E_SHOTS", "")
