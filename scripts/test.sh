@@ -10,7 +10,8 @@
 #                       understood. A sanitized run is slow enough that an end-to-end test
 #                       can miss its timing there now and then (a display-loss line once
 #                       lost): the stage runs a failed test once more before it fails.
-#   tsan   build-tsan/  the platform and app tests under ThreadSanitizer
+#   tsan   build-tsan/  the platform and app tests under ThreadSanitizer, the calls that Qt's
+#                       Core and Gui make into the C library unwatched (tests/sanitizers/tsan.supp)
 # KOLMIRA_TEST_STAGES picks stages (default "plain asan tsan"); arguments go to the plain
 # stage's ctest.
 set -euo pipefail
