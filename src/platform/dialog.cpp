@@ -1,5 +1,8 @@
 #include "platform/dialog.h"
 
+#include <array>
+#include <memory>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontInfo>
@@ -21,29 +24,65 @@ namespace {
 bool failNextCreate = false;
 
 // A static text as dialogs draw it: lines one font height apart, with none of the font's extra
-// line gap, wrapped at word boundaries, clipped to its rectangle.
+// line gap, wrapped at word boundaries, clipped to its rectangle. Like a dialog's static control
+// it fills its own background, so an update repaints the text alone and not the dialog beneath
+// it, and it keeps the layouts of its last two texts: the panel's count read-out changes at
+// every frame, swinging between two values.
 class StaticText : public QLabel {
  public:
-  using QLabel::QLabel;
+  StaticText(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
+    p.fillRect(rect(), palette().color(backgroundRole()));
     p.setPen(palette().color(foregroundRole()));
-    QTextLayout layout(text(), font());
-    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    Layout(text()).draw(&p, QPointF(0, 0));
+  }
+
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::FontChange) laid_ = {};
+    QLabel::changeEvent(e);
+  }
+
+ private:
+  struct Laid {
+    QString text;
+    int width = -1;
+    Qt::Alignment alignment;
+    bool wrap = false;
+    std::unique_ptr<QTextLayout> layout;
+  };
+
+  QTextLayout& Layout(const QString& text) {
+    const Qt::Alignment align = alignment() & Qt::AlignHorizontal_Mask;
+    for (Laid& l : laid_) {
+      if (l.layout && l.text == text && l.width == width() && l.alignment == align &&
+          l.wrap == wordWrap()) {
+        return *l.layout;
+      }
+    }
+    std::swap(laid_[0], laid_[1]);
+    Laid& l = laid_[0];
+    l = Laid{text, width(), align, wordWrap(), std::make_unique<QTextLayout>(text, font())};
+    QTextOption option(align);
+    option.setWrapMode(l.wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    l.layout->setTextOption(option);
+    l.layout->setCacheEnabled(true);
+    l.layout->beginLayout();
     qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    for (QTextLine line = l.layout->createLine(); line.isValid(); line = l.layout->createLine()) {
       line.setLineWidth(width());
       line.setPosition(QPointF(0, y));
       y += line.height();
     }
-    layout.endLayout();
-    layout.draw(&p, QPointF(0, 0));
+    l.layout->endLayout();
+    return *l.layout;
   }
+
+  std::array<Laid, 2> laid_;
 };
 }  // namespace
 

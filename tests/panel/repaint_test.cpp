@@ -1,6 +1,8 @@
 // What each slider asks the panel to repaint: its own preview frame, and for a colour centre the
 // sample too, now and again when the sample timer expires. Watched on the panel's real paints.
 #include <QEvent>
+#include <QImage>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QRegion>
@@ -96,6 +98,34 @@ INSTANTIATE_TEST_SUITE_P(
         RepaintCase{"AlphaCentre", kAlphaCentreSliderId, 40, {kAlphaFrameId}, false},
         RepaintCase{"AlphaWidth", kAlphaWidthSliderId, 200, {kAlphaFrameId}, false}),
     kolmira::test::CaseName());
+
+// The count read-out changes at every frame, swinging between two counts. Each change repaints
+// the read-out alone, never the panel beneath it, and what it paints is always the count it was
+// last given, whichever of the two that is.
+TEST_F(PanelTest, CountReadOutRepaintsItselfAloneAndShowsEachCount) {
+  auto* readOut = Host()->findChild<QLabel*>(QString::number(kRectCountTextId));
+  ASSERT_NE(readOut, nullptr);
+  auto show = [&](std::uintptr_t count) {
+    main->Send(WM_APP_RECT_COUNT, count, 0);
+    return readOut->grab().toImage();
+  };
+  const QImage at500 = show(500);
+  const QImage at501 = show(501);
+  ASSERT_NE(at500, at501);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(show(500), at500) << "swing " << i;
+    EXPECT_EQ(show(501), at501) << "swing " << i;
+  }
+  EXPECT_NE(show(1000), at500);
+
+  Settle();
+  PaintWatch watch(Host());
+  for (std::uintptr_t count : {500u, 501u, 500u}) {
+    main->Send(WM_APP_RECT_COUNT, count, 0);
+    Settle();
+  }
+  EXPECT_TRUE(watch.painted.isEmpty()) << "the panel was repainted under the read-out";
+}
 
 }  // namespace
 }  // namespace kolmira::test
