@@ -145,23 +145,51 @@ class OnDesktop(unittest.TestCase):
             self.end(s, main)
 
     def test_about_box_from_the_system_menu_while_frames_go_on(self):
+        # As a hand presses the keys, tapped faster than the program answers (the key is up
+        # before the menu opens: a Wayland compositor then refuses a popup its grab), and held
+        # long enough to repeat.
+        ways = [("Shift+F10", lambda s, main: s.key(main, "shift+F10")),
+                ("Shift+F10 tapped", lambda s, main: _tap(s, main, "shift+F10")),
+                ("Menu key tapped", lambda s, main: _tap(s, main, "Menu")),
+                ("Menu key held", lambda s, main: _hold(s, main, "Menu", 1.0))]
         with self.session() as s:
             main, panel = self.start(s)
-            s.key(main, "shift+F10")
-            time.sleep(0.5)
-            if s.wayland:
-                self.assertTrue(s.popups(), "the menu stays open")
-            s.xdotool("key", "a")  # the "&About Kolmira..." item
-            about = s.wait_window("^About Kolmira$")
-            self.assertIsNotNone(about, "the About box opens")
-            # The box covers part of the canvas at most; the rest keeps changing.
-            first = s.shot_of(main)
-            time.sleep(0.3)
-            second = s.shot_of(main)
-            self.assertNotEqual(first.data, second.data, "frames go on while the box is open")
-            s.key(about, "Return")
-            self.assertTrue(until(lambda: not s.windows("^About Kolmira$")), "Enter ends the box")
-            self.assertIsNone(s.program.poll(), "the program goes on")
+            for name, press in ways:
+                with self.subTest(way=name):
+                    press(s, main)
+                    self.assertTrue(until(lambda: _menu_open(s, main, panel)), "the menu opens")
+                    time.sleep(0.5)
+                    self.assertTrue(_menu_open(s, main, panel), "the menu stays open")
+                    s.xdotool("key", "a")  # the "&About Kolmira..." item
+                    about = s.wait_window("^About Kolmira$")
+                    self.assertIsNotNone(about, "the About box opens")
+                    self.assertFalse(_menu_open(s, main, panel), "the menu has closed")
+                    if name == ways[0][0]:
+                        # The box covers part of the canvas at most; the rest keeps changing.
+                        first = s.shot_of(main)
+                        time.sleep(0.3)
+                        second = s.shot_of(main)
+                        self.assertNotEqual(first.data, second.data, "frames go on while the box is open")
+                    s.key(about, "Return")
+                    self.assertTrue(until(lambda: not s.windows("^About Kolmira$")), "Enter ends the box")
+                    self.assertIsNone(s.program.poll(), "the program goes on")
+            self.end(s, main)
+
+    def test_a_click_elsewhere_closes_the_system_menu_and_chooses_nothing(self):
+        with self.session() as s:
+            main, panel = self.start(s)
+            for button in ("1", "3"):
+                with self.subTest(button=button):
+                    _tap(s, main, "shift+F10")
+                    self.assertTrue(until(lambda: _menu_open(s, main, panel)), "the menu opens")
+                    s.xdotool("key", "Up")  # round to the last item, "About", active and not chosen
+                    time.sleep(0.3)
+                    s.xdotool("mousemove", *s.free_point(main), "click", button)
+                    self.assertTrue(until(lambda: not _menu_open(s, main, panel)), "the click closes the menu")
+                    time.sleep(0.5)
+                    self.assertEqual(s.windows("^About Kolmira$"), [], "nothing is chosen")
+                    self.assertTrue(s.is_viewable(panel), "the click does no more: the panel stays")
+                    time.sleep(0.5)  # not a double-click with what follows
             self.end(s, main)
 
     def test_every_way_of_ending_is_clean_and_quick(self):
@@ -190,6 +218,27 @@ class OnDesktop(unittest.TestCase):
 
 
 SHOTS = os.environ.get("KOLMIRA_E2E_SHOTS", "")
+
+
+def _tap(s, wid, keys):
+    """Presses the keys and lets them go at once."""
+    s.focus(wid)
+    s.xdotool("key", "--delay", "0", keys)
+
+
+def _hold(s, wid, keys, seconds):
+    s.focus(wid)
+    s.xdotool("keydown", keys, "sleep", seconds, "keyup", keys)
+
+
+def _menu_open(s, main, panel):
+    """Whether the program shows a menu: a popup surface on Wayland, a window of its own on X."""
+    if s.wayland:
+        return bool(s.popups())
+    out = s.run(["xdotool", "search", "--onlyvisible", "--class", "^kolmira$"], check=False, env=s.x_env)
+    # The menu is the one window that no window manager manages.
+    return any("Override Redirect State: yes" in s.run(["xwininfo", "-id", w], check=False, env=s.x_env)
+               for w in out.split() if int(w) not in (main, panel))
 
 
 def _near(p, q, slack):
