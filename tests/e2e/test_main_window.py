@@ -3,6 +3,7 @@ Wayland (weston), or weston's X server. KOLMIRA_DESKTOP names it; CTest runs thi
 each."""
 
 import os
+import re
 import time
 import unittest
 
@@ -192,6 +193,44 @@ class OnDesktop(unittest.TestCase):
                     time.sleep(0.5)  # not a double-click with what follows
             self.end(s, main)
 
+    def test_panel_frame_offers_only_move_and_close(self):
+        with self.session() as s:
+            main, panel = self.start(s)
+            x, y, w, h = s.geometry(panel)
+            if s.wayland:
+                # The frame is Qt's own, which draws minimise and maximise whatever the window's
+                # flags say. A maximise leaves the panel as it was (the compositor would end the
+                # program for a window that keeps its size when maximised).
+                for _ in range(3):
+                    s.xdotool("mousemove", x + w - 37, y - 15, "click", "1")  # its maximise button
+                    time.sleep(1)
+                    self.assertTrue(until(lambda: s.program.poll() is None and s.is_viewable(panel)
+                                          and s.geometry(panel)[2:] == (w, h), 5),
+                                    f"the panel is {s.geometry(panel) if s.is_viewable(panel) else 'gone'}")
+                    time.sleep(0.5)  # not a double-click with what follows
+            else:
+                motif = s.run(["xprop", "-id", str(panel), "_MOTIF_WM_HINTS"], env=s.x_env)
+                flags, functions, decorations = (int(v, 16) for v in re.search(r"= (.*)", motif)[1].split(", ")[:3])
+                self.assertEqual(flags & 3, 3, "functions and decorations are given")
+                self.assertEqual(functions & (_MWM_MOVE | _MWM_CLOSE | _MWM_MINIMIZE | _MWM_MAXIMIZE),
+                                 _MWM_MOVE | _MWM_CLOSE, "move and close only")
+                self.assertEqual(decorations & (_MWM_DECOR_MINIMIZE | _MWM_DECOR_MAXIMIZE), 0,
+                                 "no minimise or maximise button")
+                sizes = s.run(["xprop", "-id", str(panel), "WM_NORMAL_HINTS"], env=s.x_env)
+                for which in ("minimum", "maximum"):
+                    m = re.search(rf"program specified {which} size: (\d+) by (\d+)", sizes)
+                    self.assertEqual((int(m[1]), int(m[2])) if m else None, (w, h), f"the {which} size")
+                if s.wm == "openbox":
+                    # openbox keeps minimise for every window (its client.c lets no Motif hint
+                    # take a button away), and lays out a maximise button beside it, greyed; it
+                    # allows no maximise for a window that cannot be resized.
+                    allowed = s.run(["xprop", "-id", str(panel), "_NET_WM_ALLOWED_ACTIONS"])
+                    for action in ("MOVE", "CLOSE"):
+                        self.assertIn(f"_NET_WM_ACTION_{action}", allowed)
+                    for action in ("MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"):
+                        self.assertNotIn(f"_NET_WM_ACTION_{action}", allowed)
+            self.end(s, main)
+
     def test_every_way_of_ending_is_clean_and_quick(self):
         ways = {
             "Escape": lambda s, main, panel: s.key(main, "Escape"),
@@ -218,6 +257,10 @@ class OnDesktop(unittest.TestCase):
 
 
 SHOTS = os.environ.get("KOLMIRA_E2E_SHOTS", "")
+
+# _MOTIF_WM_HINTS: its functions and its decorations.
+_MWM_MOVE, _MWM_MINIMIZE, _MWM_MAXIMIZE, _MWM_CLOSE = 0x4, 0x8, 0x10, 0x20
+_MWM_DECOR_MINIMIZE, _MWM_DECOR_MAXIMIZE = 0x20, 0x40
 
 
 def _tap(s, wid, keys):
