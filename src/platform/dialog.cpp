@@ -48,6 +48,7 @@ class StaticText : public QLabel {
     layout.draw(&p, QPointF(0, 0));
   }
 };
+
 // Qt's own window frame on Wayland offers maximise whatever the window's flags say, and the
 // compositor holds a maximised window to exactly the size it gives, which a window of fixed size
 // cannot take: the compositor would end the connection. Asked to maximise, such a window lets go
