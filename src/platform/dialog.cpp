@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QEventLoop>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTextLayout>
+#include <QTimerEvent>
+#include <QWindow>
 
 #include "platform/application.h"
 #include "platform/host_widget.h"
@@ -84,6 +87,72 @@ class StaticText : public QLabel {
 
   std::array<Laid, 2> laid_;
 };
+
+// Qt's own window frame on Wayland offers maximise whatever the window's flags say, and the
+// compositor holds a maximised window to exactly the size it gives, which a window of fixed size
+// cannot take: the compositor would end the connection. Asked to maximise, such a window lets go
+// of its size until it has shown itself maximised, then asks to be restored, and takes its size
+// back once it is. (Asked before the maximised frame is on the screen, the compositor would take
+// the restore for no change.)
+class RefuseMaximise : public QObject {
+ public:
+  explicit RefuseMaximise(QWidget* host) : QObject(host), host_(host) {
+    host->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show && !watching_ && host_->windowHandle()) {
+      watching_ = true;
+      // Told at the request, before the compositor answers it.
+      connect(host_->windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState s) {
+        if (s == Qt::WindowMaximized && phase_ == Phase::Fixed) {
+          fixed_ = host_->maximumSize();
+          host_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+          phase_ = Phase::Asked;
+        }
+      });
+    }
+    if (e->type() == QEvent::Paint && phase_ == Phase::Given && host_->size() != fixed_) {
+      // Once this paint at the new size has gone out.
+      phase_ = Phase::Restoring;
+      retry_.start(0, this);
+    }
+    // Only the compositor's own word counts, not the echo of a request.
+    if (e->type() == QEvent::WindowStateChange && e->spontaneous()) {
+      if (host_->isMaximized() && phase_ == Phase::Asked) {
+        phase_ = Phase::Given;
+      } else if (!host_->isMaximized() && phase_ == Phase::Restoring) {
+        host_->setMaximumSize(fixed_);
+        phase_ = Phase::Fixed;
+      }
+    }
+    return false;
+  }
+
+  void timerEvent(QTimerEvent*) override {
+    // Asked again until the compositor answers, in case it took a request for no change.
+    if (phase_ != Phase::Restoring || ++tries_ > kTries) {
+      retry_.stop();
+      tries_ = 0;
+      return;
+    }
+    host_->windowHandle()->setWindowStates(host_->windowState() & ~Qt::WindowMaximized);
+    retry_.start(100, this);
+  }
+
+ private:
+  enum class Phase { Fixed, Asked, Given, Restoring };
+  static constexpr int kTries = 20;
+  QBasicTimer retry_;
+  int tries_ = 0;
+  QWidget* host_;
+  QSize fixed_;
+  Phase phase_ = Phase::Fixed;
+  bool watching_ = false;
+};
+
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 }  // namespace
 
 QFont DialogFont(int pointSize) {
@@ -217,6 +286,7 @@ bool Dialog::Build(Window* parent, Window* owner) {
   const Rect size = DialogUnitsToPixels(tmpl_.x, tmpl_.y, tmpl_.width, tmpl_.height);
   if (tmpl_.frame == DialogFrame::Captioned) {
     host->setFixedSize(size.Width(), size.Height());  // no sizing frame for the user
+    if (OnWayland()) new RefuseMaximise(host);
   } else {
     host->resize(size.Width(), size.Height());  // the program may still maximise it
   }

@@ -1,11 +1,73 @@
 #include "platform/system_menu.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QWidget>
+#include <QWindow>
+#include <optional>
 
 #include "platform/window.h"
 
 namespace platform {
+
+namespace {
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// A Wayland compositor takes a popup's grab only with the serial of an input event it still
+// counts as current: weston accepts just its seat's latest (a key's release already replaces
+// its press), while Qt asks with the serial of the last press it has read. A key tapped faster
+// than the program answers is let go before the request arrives, and the compositor closes the
+// menu at once. So the menu opened from the keyboard goes without a grab: the keyboard stays
+// with the window that opened it, whose keys are handed to the menu, and a click elsewhere in
+// the program, or the program losing the keyboard, closes it.
+class UngrabbedMenu : public QObject {
+ public:
+  explicit UngrabbedMenu(QMenu& menu) : menu_(menu) {
+    menu_.setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    qApp->installEventFilter(this);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState s) {
+              if (s != Qt::ApplicationActive) Dismiss();
+            });
+    // Qt closes a menu on its choice only where it is the active popup.
+    connect(&menu_, &QMenu::triggered, &menu_, &QWidget::hide);
+  }
+
+  // Closed from elsewhere: nothing is chosen, whatever item was active.
+  bool Dismissed() const { return dismissed_; }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        if (Inside(o)) return false;
+        QCoreApplication::sendEvent(&menu_, e);
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        if (Inside(o)) return false;
+        Dismiss();
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  void Dismiss() {
+    dismissed_ = true;
+    menu_.hide();
+  }
+  bool Inside(const QObject* o) const {
+    if (o == &menu_ || (menu_.windowHandle() && o == menu_.windowHandle())) return true;
+    const auto* w = qobject_cast<const QWidget*>(o);
+    return w && menu_.isAncestorOf(w);
+  }
+  QMenu& menu_;
+  bool dismissed_ = false;
+};
+}  // namespace
 
 SystemMenu::SystemMenu(Window& owner) : owner_(owner) {
   items_ = {
@@ -47,7 +109,11 @@ void SystemMenu::Open() {
       break;
     }
   }
+  std::optional<UngrabbedMenu> ungrabbed;
+  if (OnWayland()) ungrabbed.emplace(menu);
   QAction* chosen = menu.exec(host->mapToGlobal(QPoint(0, 0)));
+  if (ungrabbed && ungrabbed->Dismissed()) chosen = nullptr;
+  ungrabbed.reset();
   if (chosen && owner_.Exists()) {
     owner_.Send(msg::SysCommand, static_cast<WParam>(chosen->data().toULongLong()), 0);
   }

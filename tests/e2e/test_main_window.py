@@ -3,6 +3,7 @@ Wayland (weston), or weston's X server. KOLMIRA_DESKTOP names it; CTest runs thi
 each."""
 
 import os
+import re
 import time
 import unittest
 
@@ -145,23 +146,89 @@ class OnDesktop(unittest.TestCase):
             self.end(s, main)
 
     def test_about_box_from_the_system_menu_while_frames_go_on(self):
+        # As a hand presses the keys, tapped faster than the program answers (the key is up
+        # before the menu opens: a Wayland compositor then refuses a popup its grab), and held
+        # long enough to repeat.
+        ways = [("Shift+F10", lambda s, main: s.key(main, "shift+F10")),
+                ("Shift+F10 tapped", lambda s, main: _tap(s, main, "shift+F10")),
+                ("Menu key tapped", lambda s, main: _tap(s, main, "Menu")),
+                ("Menu key held", lambda s, main: _hold(s, main, "Menu", 1.0))]
         with self.session() as s:
             main, panel = self.start(s)
-            s.key(main, "shift+F10")
-            time.sleep(0.5)
+            for name, press in ways:
+                with self.subTest(way=name):
+                    press(s, main)
+                    self.assertTrue(until(lambda: _menu_open(s, main, panel)), "the menu opens")
+                    time.sleep(0.5)
+                    self.assertTrue(_menu_open(s, main, panel), "the menu stays open")
+                    s.xdotool("key", "a")  # the "&About Kolmira..." item
+                    about = s.wait_window("^About Kolmira$")
+                    self.assertIsNotNone(about, "the About box opens")
+                    self.assertFalse(_menu_open(s, main, panel), "the menu has closed")
+                    if name == ways[0][0]:
+                        # The box covers part of the canvas at most; the rest keeps changing.
+                        first = s.shot_of(main)
+                        time.sleep(0.3)
+                        second = s.shot_of(main)
+                        self.assertNotEqual(first.data, second.data, "frames go on while the box is open")
+                    s.key(about, "Return")
+                    self.assertTrue(until(lambda: not s.windows("^About Kolmira$")), "Enter ends the box")
+                    self.assertIsNone(s.program.poll(), "the program goes on")
+            self.end(s, main)
+
+    def test_a_click_elsewhere_closes_the_system_menu_and_chooses_nothing(self):
+        with self.session() as s:
+            main, panel = self.start(s)
+            for button in ("1", "3"):
+                with self.subTest(button=button):
+                    _tap(s, main, "shift+F10")
+                    self.assertTrue(until(lambda: _menu_open(s, main, panel)), "the menu opens")
+                    s.xdotool("key", "Up")  # round to the last item, "About", active and not chosen
+                    time.sleep(0.3)
+                    s.xdotool("mousemove", *s.free_point(main), "click", button)
+                    self.assertTrue(until(lambda: not _menu_open(s, main, panel)), "the click closes the menu")
+                    time.sleep(0.5)
+                    self.assertEqual(s.windows("^About Kolmira$"), [], "nothing is chosen")
+                    self.assertTrue(s.is_viewable(panel), "the click does no more: the panel stays")
+                    time.sleep(0.5)  # not a double-click with what follows
+            self.end(s, main)
+
+    def test_panel_frame_offers_only_move_and_close(self):
+        with self.session() as s:
+            main, panel = self.start(s)
+            x, y, w, h = s.geometry(panel)
             if s.wayland:
-                self.assertTrue(s.popups(), "the menu stays open")
-            s.xdotool("key", "a")  # the "&About Kolmira..." item
-            about = s.wait_window("^About Kolmira$")
-            self.assertIsNotNone(about, "the About box opens")
-            # The box covers part of the canvas at most; the rest keeps changing.
-            first = s.shot_of(main)
-            time.sleep(0.3)
-            second = s.shot_of(main)
-            self.assertNotEqual(first.data, second.data, "frames go on while the box is open")
-            s.key(about, "Return")
-            self.assertTrue(until(lambda: not s.windows("^About Kolmira$")), "Enter ends the box")
-            self.assertIsNone(s.program.poll(), "the program goes on")
+                # The frame is Qt's own, which draws minimise and maximise whatever the window's
+                # flags say. A maximise leaves the panel as it was (the compositor would end the
+                # program for a window that keeps its size when maximised).
+                for _ in range(3):
+                    s.xdotool("mousemove", x + w - 37, y - 15, "click", "1")  # its maximise button
+                    time.sleep(1)
+                    self.assertTrue(until(lambda: s.program.poll() is None and s.is_viewable(panel)
+                                          and s.geometry(panel)[2:] == (w, h), 5),
+                                    f"the panel is {s.geometry(panel) if s.is_viewable(panel) else 'gone'}")
+                    time.sleep(0.5)  # not a double-click with what follows
+            else:
+                motif = s.run(["xprop", "-id", str(panel), "_MOTIF_WM_HINTS"], env=s.x_env)
+                flags, functions, decorations = (int(v, 16) for v in re.search(r"= (.*)", motif)[1].split(", ")[:3])
+                self.assertEqual(flags & 3, 3, "functions and decorations are given")
+                self.assertEqual(functions & (_MWM_MOVE | _MWM_CLOSE | _MWM_MINIMIZE | _MWM_MAXIMIZE),
+                                 _MWM_MOVE | _MWM_CLOSE, "move and close only")
+                self.assertEqual(decorations & (_MWM_DECOR_MINIMIZE | _MWM_DECOR_MAXIMIZE), 0,
+                                 "no minimise or maximise button")
+                sizes = s.run(["xprop", "-id", str(panel), "WM_NORMAL_HINTS"], env=s.x_env)
+                for which in ("minimum", "maximum"):
+                    m = re.search(rf"program specified {which} size: (\d+) by (\d+)", sizes)
+                    self.assertEqual((int(m[1]), int(m[2])) if m else None, (w, h), f"the {which} size")
+                if s.wm == "openbox":
+                    # openbox keeps minimise for every window (its client.c lets no Motif hint
+                    # take a button away), and lays out a maximise button beside it, greyed; it
+                    # allows no maximise for a window that cannot be resized.
+                    allowed = s.run(["xprop", "-id", str(panel), "_NET_WM_ALLOWED_ACTIONS"])
+                    for action in ("MOVE", "CLOSE"):
+                        self.assertIn(f"_NET_WM_ACTION_{action}", allowed)
+                    for action in ("MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"):
+                        self.assertNotIn(f"_NET_WM_ACTION_{action}", allowed)
             self.end(s, main)
 
     def test_every_way_of_ending_is_clean_and_quick(self):
@@ -190,6 +257,31 @@ class OnDesktop(unittest.TestCase):
 
 
 SHOTS = os.environ.get("KOLMIRA_E2E_SHOTS", "")
+
+# _MOTIF_WM_HINTS: its functions and its decorations.
+_MWM_MOVE, _MWM_MINIMIZE, _MWM_MAXIMIZE, _MWM_CLOSE = 0x4, 0x8, 0x10, 0x20
+_MWM_DECOR_MINIMIZE, _MWM_DECOR_MAXIMIZE = 0x20, 0x40
+
+
+def _tap(s, wid, keys):
+    """Presses the keys and lets them go at once."""
+    s.focus(wid)
+    s.xdotool("key", "--delay", "0", keys)
+
+
+def _hold(s, wid, keys, seconds):
+    s.focus(wid)
+    s.xdotool("keydown", keys, "sleep", seconds, "keyup", keys)
+
+
+def _menu_open(s, main, panel):
+    """Whether the program shows a menu: a popup surface on Wayland, a window of its own on X."""
+    if s.wayland:
+        return bool(s.popups())
+    out = s.run(["xdotool", "search", "--onlyvisible", "--class", "^kolmira$"], check=False, env=s.x_env)
+    # The menu is the one window that no window manager manages.
+    return any("Override Redirect State: yes" in s.run(["xwininfo", "-id", w], check=False, env=s.x_env)
+               for w in out.split() if int(w) not in (main, panel))
 
 
 def _near(p, q, slack):
