@@ -87,7 +87,14 @@ class LastFrameAnswers : public QObject {
 
  private:
   void Add(QWidget* w) {
-    if (w->isVisible() && w->windowHandle()) answered_.emplace(w->windowHandle(), false);
+    QWindow* window = w->windowHandle();
+    if (!w->isVisible() || !window) return;
+    answered_.emplace(window, false);
+    // Events served meanwhile may close it.
+    connect(window, &QObject::destroyed, this, [this, window] {
+      answered_.erase(window);
+      painted_.erase(window);
+    });
   }
 
   bool going_;
