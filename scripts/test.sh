@@ -3,13 +3,9 @@
 # then again under the sanitizers:
 #   plain  build/       every test
 #   asan   build-asan/  every test, the end-to-end ones too, under AddressSanitizer and
-#                       UndefinedBehaviorSanitizer, leaks checked; the benchmarks built. All
-#                       but e2e_desktop_wayland: under ASan the program on weston once ended
-#                       with SIGABRT after Escape (1 run in 4, not yet understood), so that
-#                       desktop runs in the plain stage only until that is
-#                       understood. A sanitized run is slow enough that an end-to-end test
-#                       can miss its timing there now and then (a display-loss line once
-#                       lost): the stage runs a failed test once more before it fails.
+#                       UndefinedBehaviorSanitizer, leaks checked; the benchmarks built. An
+#                       abort prints its stack too, and a failing end-to-end test shows what
+#                       the program wrote when it ended badly.
 #   tsan   build-tsan/  the platform and app tests under ThreadSanitizer, the calls that Qt's
 #                       Core and Gui make into the C library unwatched (tests/sanitizers/tsan.supp)
 # KOLMIRA_TEST_STAGES picks stages (default "plain asan tsan"); arguments go to the plain

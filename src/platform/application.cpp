@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSessionManager>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -84,6 +85,10 @@ void Application::SetOrganisation(const std::string& name) {
 
 int RunApplication(int argc, char** argv, const AppIdentity& identity) {
   if (const std::optional<int> exitCode = PrepareStart(identity, argc, argv)) return *exitCode;
+  // An X server that goes away closes the connection under the toolkit's next write; the
+  // SIGPIPE of that write would end the program before the toolkit finds the connection broken
+  // and the loss is reported. (Wayland's client library writes without the signal.)
+  std::signal(SIGPIPE, SIG_IGN);
   QApplication qt(argc, argv);
   // The program decides when it ends, not the last window.
   QApplication::setQuitOnLastWindowClosed(false);

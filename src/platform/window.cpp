@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QRegion>
 #include <QScreen>
@@ -11,7 +12,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/host_widget.h"
@@ -25,6 +28,85 @@ std::atomic<void (*)()> requestGap{nullptr};
 }  // namespace
 
 void SetRequestGapForTesting(void (*gap)()) { requestGap.store(gap); }
+
+namespace {
+// Qt 6.4's Wayland client takes the compositor's answer to a window's frame on a thread of its
+// own and destroys the frame's callback there, under no lock against hiding or destroying the
+// window, which destroys an unanswered callback again on this thread: when the two meet, the
+// client library aborts the program (Qt 6.5 locks). So a shown window goes only once its last
+// frame has been answered, or after a wait for an answer that may never come (a compositor
+// answers only frames it shows). Qt delivers an update request to the window only when none of
+// its frames is unanswered; taken here, it paints nothing. A paint meanwhile is a new frame to
+// wait for; the window's own requests, which would paint it, are dropped if it is going.
+class LastFrameAnswers : public QObject {
+ public:
+  // The widget's window and, when it goes, the windows it owns, which go with it.
+  LastFrameAnswers(QWidget* widget, bool going) : going_(going) {
+    Add(widget);
+    if (going) {
+      for (QWidget* w : widget->findChildren<QWidget*>())
+        if (w->isWindow()) Add(w);
+    }
+  }
+
+  void Await() {
+    if (answered_.empty()) return;
+    qApp->installEventFilter(this);
+    for (const auto& [window, answered] : answered_) window->requestUpdate();
+    const QDeadlineTimer deadline(150);
+    while (!deadline.hasExpired() && std::any_of(answered_.begin(), answered_.end(),
+                                                 [](const auto& a) { return !a.second; })) {
+      QCoreApplication::processEvents(
+          QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents,
+          static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
+      for (QWindow* window : painted_) window->requestUpdate();
+      painted_.clear();
+    }
+    qApp->removeEventFilter(this);
+  }
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::UpdateRequest) {
+      if (!o->isWindowType()) return false;
+      const auto a = answered_.find(static_cast<QWindow*>(o));
+      if (a == answered_.end()) return false;
+      a->second = true;
+      return true;
+    }
+    if (!o->isWidgetType()) return false;
+    QWindow* window = static_cast<QWidget*>(o)->window()->windowHandle();
+    const auto a = answered_.find(window);
+    if (a == answered_.end()) return false;
+    if (going_ && e->type() == detail::kRequestMessage) return true;
+    if (e->type() == QEvent::Paint) {
+      a->second = false;
+      painted_.insert(window);
+    }
+    return false;
+  }
+
+ private:
+  void Add(QWidget* w) {
+    QWindow* window = w->windowHandle();
+    if (!w->isVisible() || !window) return;
+    answered_.emplace(window, false);
+    // Events served meanwhile may close it.
+    connect(window, &QObject::destroyed, this, [this, window] {
+      answered_.erase(window);
+      painted_.erase(window);
+    });
+  }
+
+  bool going_;
+  std::map<QWindow*, bool> answered_;
+  std::set<QWindow*> painted_;
+};
+
+void AwaitLastFrameAnswers(QWidget* widget, bool going) {
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    LastFrameAnswers(widget, going).Await();
+}
+}  // namespace
 
 Window::Window() : request_(std::make_shared<detail::RequestSlot>()) {}
 
@@ -49,8 +131,11 @@ void Window::HostGone() {
 }
 
 void Window::Destroy() {
-  if (!host_) return;
+  if (!host_ || destroying_) return;
   detail::HostWidget* h = host_;
+  destroying_ = true;
+  AwaitLastFrameAnswers(h, true);
+  destroying_ = false;
   h->Disown();
   HostGone();
   // Queued messages for it go with it; their disposers free what they carry.
@@ -222,6 +307,7 @@ void Window::Show(platform::Show how) {
   switch (how) {
     case Show::Hide:
       host_->setProperty(kWaitingForOwner, false);
+      AwaitLastFrameAnswers(host_, false);
       host_->hide();
       break;
     case Show::Normal:

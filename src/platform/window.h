@@ -165,6 +165,7 @@ class Window {
   void ShowNow();
 
   detail::HostWidget* host_ = nullptr;
+  bool destroying_ = false;  // Destroy waits for the desktop, serving events meanwhile
   Window* parent_ = nullptr;
   std::unordered_map<MessageId, Handler> handlers_;
   std::unordered_map<int, std::function<void()>> commands_;

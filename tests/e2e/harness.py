@@ -5,6 +5,7 @@ import os
 import re
 import select
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -97,6 +98,7 @@ class Session:
         self.screen = screen
         self.procs = []
         self.program = None
+        self.program_log = None
         self.tmp = tempfile.mkdtemp(prefix="kolmira-e2e-")
 
     # -- set-up
@@ -177,12 +179,22 @@ class Session:
             self.x_env = dict(self.env, DISPLAY=display[1])
             self.program_env.update(DISPLAY=display[1], QT_QPA_PLATFORM="xcb")
 
-    def __exit__(self, *exc):
+    def __exit__(self, kind, failure, trace):
         if self.program:
-            if self.program.poll() is None:
+            code = self.program.poll()
+            if failure is not None and code not in (None, 0):
+                # A test that fails after the program ended badly by itself shows why it ended:
+                # a sanitizer's report, a toolkit's fatal message.
+                how = f"by {signal.Signals(-code).name}" if code < 0 else f"with status {code}"
+                failure.add_note(f"The program ended {how}; it wrote:\n{self.output() or '(nothing)'}")
+            if code is None:
                 self.program.kill()
                 self.program.wait(10)
-            self.program.stdout.close()
+                if failure is not None and self.output():
+                    failure.add_note(f"The program was still running; it wrote:\n{self.output()}")
+            for f in (self.program.stdout, self.program_log):
+                if f:
+                    f.close()
         for p in reversed(self.procs):
             if p.poll() is None:
                 p.terminate()
@@ -242,7 +254,10 @@ class Session:
 
     # -- the program
     def start(self):
-        self.program = subprocess.Popen([KOLMIRA], env=self.program_env, stdout=subprocess.PIPE,
+        # What the program writes to the terminal, both streams in the order written, goes to a
+        # file: a pipe nobody reads while it runs would stall a long sanitizer report.
+        self.program_log = open(os.path.join(self.tmp, "program.out"), "w+b")
+        self.program = subprocess.Popen([KOLMIRA], env=self.program_env, stdout=self.program_log,
                                         stderr=subprocess.STDOUT)
         main = _wait(self.main_window, 10)
         if not main:
@@ -267,9 +282,13 @@ class Session:
             return None
 
     def output(self):
+        """What the program wrote to the terminal, once it has ended."""
         if self.program.poll() is None:
             return ""
-        return self.program.stdout.read().decode(errors="replace")
+        if not self.program_log:  # a program started by the test, on a pipe
+            return self.program.stdout.read().decode(errors="replace")
+        self.program_log.seek(0)
+        return self.program_log.read().decode(errors="replace")
 
     # -- windows
     def windows(self, name, visible=True):
