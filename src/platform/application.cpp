@@ -83,6 +83,8 @@ void Application::SetOrganisation(const std::string& name) {
   QCoreApplication::setOrganizationName(QString::fromStdString(name));
 }
 
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 int RunApplication(int argc, char** argv, const AppIdentity& identity) {
   if (const std::optional<int> exitCode = PrepareStart(identity, argc, argv)) return *exitCode;
   // An X server that goes away closes the connection under the toolkit's next write; the

@@ -45,4 +45,7 @@ class Application {
 // so.
 int RunApplication(int argc, char** argv, const AppIdentity& identity);
 
+// Whether the program is a Wayland client (not one of X, XWayland's included).
+bool OnWayland();
+
 }  // namespace platform

@@ -152,7 +152,6 @@ class RefuseMaximise : public QObject {
   bool watching_ = false;
 };
 
-bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 }  // namespace
 
 QFont DialogFont(int pointSize) {

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "platform/application.h"
 #include "platform/system_menu.h"
 
 namespace platform::detail {
@@ -26,8 +27,6 @@ LParam MousePoint(const QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
   return PointParam(p.x(), p.y());
 }
-
-bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 // A click on one of the program's windows gives it the keyboard. Some compositors keep the
 // keyboard on an owned window instead (weston activates the last transient child of a window

@@ -6,13 +6,12 @@
 #include <QWindow>
 #include <optional>
 
+#include "platform/application.h"
 #include "platform/window.h"
 
 namespace platform {
 
 namespace {
-bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
-
 // A Wayland compositor takes a popup's grab only with the serial of an input event it still
 // counts as current: weston accepts just its seat's latest (a key's release already replaces
 // its press), while Qt asks with the serial of the last press it has read. A key tapped faster

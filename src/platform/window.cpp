@@ -17,6 +17,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/application.h"
 #include "platform/host_widget.h"
 #include "platform/icon.h"
 #include "platform/system_menu.h"
@@ -103,8 +104,7 @@ class LastFrameAnswers : public QObject {
 };
 
 void AwaitLastFrameAnswers(QWidget* widget, bool going) {
-  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-    LastFrameAnswers(widget, going).Await();
+  if (OnWayland()) LastFrameAnswers(widget, going).Await();
 }
 }  // namespace
 
