@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/canvas_buffer.h"
 #include "platform/geometry.h"
 #include "platform/messages.h"
 
@@ -21,16 +22,6 @@ namespace detail {
 class HostWidget;
 struct RequestSlot;
 }  // namespace detail
-
-// Pixels that a window shows as its canvas: premultiplied ARGB32 in native byte order (the
-// layout of cairo's CAIRO_FORMAT_ARGB32 and QImage::Format_ARGB32_Premultiplied).
-struct CanvasBuffer {
-  std::uint8_t* data = nullptr;
-  int width = 0;       // device pixels
-  int height = 0;      // device pixels
-  int stride = 0;      // bytes
-  double scale = 1.0;  // device pixels per canvas unit
-};
 
 // The part of a window that another thread may hold and use: requests to the window, paced to
 // the display's refresh. Copies share the window's request slot and keep it alive, so a holder
@@ -63,7 +54,7 @@ bool WindowSystemManagesWindows();
 // else to the default handling. Everything here is for the user-interface thread only, except
 // Requests and Request: another thread holds a RequestLine, which stays safe to use however
 // long the holder outlives the window.
-class Window {
+class Window : public CanvasSurface {
  public:
   using Handler = std::function<LResult(WParam, LParam)>;
   // Frees the payload of a posted message that never reached its handler.
@@ -125,11 +116,11 @@ class Window {
   SystemMenu* GetSystemMenu();
 
   // The canvas: a buffer the window keeps while its size holds, shown by its default painting.
-  CanvasBuffer& Canvas(int pixelWidth, int pixelHeight);
+  CanvasBuffer& Canvas(int pixelWidth, int pixelHeight) override;
   // Repaints the given device-pixel region of the canvas onto the screen at once.
   void PresentCanvas(const Rect& devicePixels);
   // The same for several rectangles, in one repaint.
-  void PresentCanvas(std::span<const Rect> devicePixels);
+  void PresentCanvas(std::span<const Rect> devicePixels) override;
 
   void Destroy();
   QWidget* NativeWidget() const;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/canvas_buffer.h"
 #include "platform/render_target.h"
-#include "platform/window.h"
 #include "render/draw_command.h"
 #include "render/playback.h"
 

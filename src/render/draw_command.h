@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/canvas_buffer.h"
 #include "platform/geometry.h"
-#include "platform/window.h"
 
 namespace kolmira::render {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/canvas_buffer.h"
 #include "platform/geometry.h"
-#include "platform/window.h"
 #include "render/draw_command.h"
 
 namespace kolmira::render {

@@ -13,18 +13,18 @@ namespace {
 // frame.
 class WindowCanvasTarget final : public CairoCanvasTarget {
  public:
-  WindowCanvasTarget(platform::Window& window, const platform::CanvasBuffer& buffer,
+  WindowCanvasTarget(platform::CanvasSurface& surface, const platform::CanvasBuffer& buffer,
                      CanvasHistory& history)
-      : CairoCanvasTarget(buffer, 0, &history), window_(window), history_(history) {}
+      : CairoCanvasTarget(buffer, 0, &history), surface_(surface), history_(history) {}
 
   void EndDraw() override {
     CairoCanvasTarget::EndDraw();
     const std::vector<platform::Rect>& damage = history_.damage();
-    if (!damage.empty()) window_.PresentCanvas(std::span<const platform::Rect>(damage));
+    if (!damage.empty()) surface_.PresentCanvas(std::span<const platform::Rect>(damage));
   }
 
  private:
-  platform::Window& window_;
+  platform::CanvasSurface& surface_;
   const CanvasHistory& history_;
 };
 
@@ -33,14 +33,19 @@ class WindowCanvasTarget final : public CairoCanvasTarget {
 std::unique_ptr<platform::RenderTarget> WindowRenderFactory::CreateWindowTarget(
     platform::Window& window, int pixelWidth, int pixelHeight) {
   if (!window.Exists()) return nullptr;
-  if (&window != window_) {
+  return CreateSurfaceTarget(window, pixelWidth, pixelHeight);
+}
+
+std::unique_ptr<platform::RenderTarget> WindowRenderFactory::CreateSurfaceTarget(
+    platform::CanvasSurface& surface, int pixelWidth, int pixelHeight) {
+  if (&surface != surface_) {
     history_.Forget();
-    window_ = &window;
+    surface_ = &surface;
   }
   // A zero-size client still gets a target: its frame clears (nothing) and reports size 0.
   const platform::CanvasBuffer& buffer =
-      window.Canvas(std::max(pixelWidth, 0), std::max(pixelHeight, 0));
-  return std::make_unique<WindowCanvasTarget>(window, buffer, history_);
+      surface.Canvas(std::max(pixelWidth, 0), std::max(pixelHeight, 0));
+  return std::make_unique<WindowCanvasTarget>(surface, buffer, history_);
 }
 
 }  // namespace kolmira::render

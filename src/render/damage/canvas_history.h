@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "platform/canvas_buffer.h"
 #include "platform/geometry.h"
-#include "platform/window.h"
 #include "render/damage/damage.h"
 #include "render/draw_command.h"
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "platform/canvas_buffer.h"
 #include "platform/geometry.h"
-#include "platform/window.h"
 #include "render/draw_command.h"
 
 // cairo's own declaration, so that this header needs no cairo include.
