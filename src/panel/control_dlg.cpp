@@ -123,6 +123,7 @@ bool ControlDlg::OnInitDialog() {
     bar.SetRange(row.min, row.max);
     ShowValue(bar, row.start);
     if (row.labelShowsStart) (this->*row.label).SetText(std::to_string(row.start));
+    bar.Describe(row.caption, this->*row.label);
   }
   userMax = SliderValue(maxCountSlider);
 

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "platform/accessibility.h"
 #include "platform/scroll_bar_widget.h"
 
 namespace platform {
@@ -27,8 +28,14 @@ void ScrollBar::SetPos(int pos) {
 
 int ScrollBar::GetPos() const { return w_ ? w_->value() : 0; }
 
+void ScrollBar::Describe(std::string_view name, const Label& valueLabel) {
+  if (!w_) return;
+  w_->setAccessibleName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  w_->DescribeBy(valueLabel.widget());
+}
+
 void Label::SetText(const std::string& text) {
-  if (w_) w_->setText(QString::fromStdString(text));
+  if (w_) detail::SetStaticText(w_, QString::fromStdString(text));
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <QTimerEvent>
 #include <QWindow>
 
+#include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/host_widget.h"
 #include "platform/icon.h"
@@ -152,6 +153,38 @@ class RefuseMaximise : public QObject {
   bool watching_ = false;
 };
 
+// A push button that draws its focus as dialogs do, a dotted rectangle inside its frame, so that
+// the focus tells apart from the default frame, which the style draws much alike.
+class DialogButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPushButton::paintEvent(e);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    QPen pen(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+    p.setPen(pen);
+    p.drawRect(rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
+  }
+
+ private:
+  static constexpr int kFocusInset = 3;
+};
+
+// As in dialogs: the focused push button is the one Enter presses and wears the default frame;
+// with the focus on no push button, the template's default button wears it again.
+void DefaultFollowsFocus(QWidget* host, QPushButton* templateDefault) {
+  QObject::connect(
+      qApp, &QApplication::focusChanged, host,
+      [host, fallback = QPointer<QPushButton>(templateDefault)](QWidget*, QWidget* now) {
+        auto* focused = qobject_cast<QPushButton*>(now);
+        QPushButton* target = focused && host->isAncestorOf(focused) ? focused : fallback.data();
+        for (QPushButton* b : host->findChildren<QPushButton*>()) b->setDefault(b == target);
+      });
+}
+
 }  // namespace
 
 QFont DialogFont(int pointSize) {
@@ -192,6 +225,8 @@ Rect Dialog::DialogUnitsToPixels(int x, int y, int width, int height) const {
 
 bool Dialog::Build(Window* parent, Window* owner) {
   if (Exists()) return false;
+  static const bool accessible = (detail::InstallAccessibility(), true);
+  (void)accessible;
   Qt::WindowFlags flags = Qt::Window;
   if (tmpl_.frame == DialogFrame::BorderlessPopup) {
     flags |= Qt::FramelessWindowHint;
@@ -226,7 +261,7 @@ bool Dialog::Build(Window* parent, Window* owner) {
     switch (c.kind) {
       case ControlKind::PushButton:
       case ControlKind::DefPushButton: {
-        auto* b = new QPushButton(text, host);
+        auto* b = new DialogButton(text, host);
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::StrongFocus);
         const int id = c.id;
@@ -235,6 +270,7 @@ bool Dialog::Build(Window* parent, Window* owner) {
         if (c.kind == ControlKind::DefPushButton) {
           b->setDefault(true);
           host->defaultCommand = c.id;
+          DefaultFollowsFocus(host, b);
         }
         w = b;
         break;
@@ -253,6 +289,7 @@ bool Dialog::Build(Window* parent, Window* owner) {
         l->setWordWrap(c.kind == ControlKind::Label);
         l->setAlignment((c.kind == ControlKind::RightLabel ? Qt::AlignRight : Qt::AlignLeft) |
                         Qt::AlignTop);
+        detail::PaceNameChanges(l);
         w = l;
         break;
       }

@@ -401,6 +401,11 @@ void Window::SetIcon(const Icon& icon) {
   if (host_) host_->setWindowIcon(icon.qicon());
 }
 
+void Window::SetAccessibleName(std::string_view name) {
+  if (host_)
+    host_->setAccessibleName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
 SystemMenu* Window::GetSystemMenu() { return systemMenu_.get(); }
 
 void Window::EnableSystemMenu() {
