@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libbenchmark-tools python3-scipy
   xvfb xauth xdotool imagemagick x11-utils openbox
   fonts-dejavu-core python3 strace wmctrl
-  libxcb1-dev
+  libxcb1-dev libxcb-shm0-dev
   fonts-crosextra-carlito
   qt6-wayland weston xwayland
   # the display check before start-up; the font query of the package test
