@@ -116,7 +116,8 @@ NamePacer* PacerOf(QLabel* label) {
 }  // namespace
 
 void InstallAccessibility() {
-  // The last factory installed is asked first, ahead of the toolkit's own.
+  // The last factory installed is asked first, ahead of the toolkit's own; installing it again
+  // changes nothing.
   QAccessible::installFactory(&Factory);
 }
 

@@ -8,7 +8,8 @@ namespace platform::detail {
 
 // What the program's windows and controls tell assistive tools (screen readers and the like):
 // a captioned dialog reads as a dialog and a borderless window as a frame; a scroll bar reads as
-// the slider it is (see ScrollBarWidget). Installed once, before the first window is made.
+// the slider it is (see ScrollBarWidget). Installed before each window is made (once is enough;
+// again is harmless).
 void InstallAccessibility();
 
 // A static text tells assistive tools of its changes at most a few times a second: a read-out

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBasicTimer>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -154,23 +155,31 @@ class RefuseMaximise : public QObject {
 };
 
 // A push button that draws its focus as dialogs do, a dotted rectangle inside its frame, so that
-// the focus tells apart from the default frame, which the style draws much alike.
+// the focus tells apart from the default frame, which the style draws much alike. As in dialogs,
+// the focus shows once the keyboard has moved it in the window; till then a click or the window's
+// activation leaves the buttons looking as they did.
 class DialogButton : public QPushButton {
  public:
   using QPushButton::QPushButton;
 
  protected:
+  void focusInEvent(QFocusEvent* e) override {
+    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason)
+      window()->setProperty(kFocusShown, true);
+    QPushButton::focusInEvent(e);
+  }
+
   void paintEvent(QPaintEvent* e) override {
     QPushButton::paintEvent(e);
-    if (!hasFocus()) return;
+    if (!hasFocus() || !window()->property(kFocusShown).toBool()) return;
     QPainter p(this);
-    QPen pen(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
-    p.setPen(pen);
+    p.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
     p.drawRect(rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
   }
 
  private:
   static constexpr int kFocusInset = 3;
+  static constexpr const char* kFocusShown = "kolmira-focus-shown";
 };
 
 // As in dialogs: the focused push button is the one Enter presses and wears the default frame;
@@ -225,8 +234,7 @@ Rect Dialog::DialogUnitsToPixels(int x, int y, int width, int height) const {
 
 bool Dialog::Build(Window* parent, Window* owner) {
   if (Exists()) return false;
-  static const bool accessible = (detail::InstallAccessibility(), true);
-  (void)accessible;
+  detail::InstallAccessibility();
   Qt::WindowFlags flags = Qt::Window;
   if (tmpl_.frame == DialogFrame::BorderlessPopup) {
     flags |= Qt::FramelessWindowHint;
