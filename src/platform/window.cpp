@@ -126,11 +126,6 @@ class SizeHold : public QObject {
     returning_ = false;
     host_->setMinimumSize(0, 0);
     host_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (OnWayland() && host_->isVisible()) {
-      // The compositor takes new size limits with the surface's next commit, and judges a
-      // maximise request by the limits it has: a paint commits them first.
-      host_->repaint();
-    }
   }
 
   void TakeBackOnceRestored() {
