@@ -30,8 +30,15 @@ int ScrollBar::GetPos() const { return w_ ? w_->value() : 0; }
 
 void ScrollBar::Describe(std::string_view name, const Label& valueLabel) {
   if (!w_) return;
-  w_->setAccessibleName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  const QString caption = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  w_->setAccessibleName(caption);
   w_->DescribeBy(valueLabel.widget());
+  // The text on the screen that shows the caption labels the slider (a labelled-by link).
+  if (QWidget* dialog = w_->parentWidget()) {
+    for (QLabel* l : dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      if (l->text() == caption) l->setBuddy(w_);
+    }
+  }
 }
 
 void Label::SetText(const std::string& text) {

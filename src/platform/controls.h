@@ -24,8 +24,8 @@ class ScrollBar {
   // Keeps a position outside the range at its nearest end.
   void SetPos(int pos);
   int GetPos() const;
-  // What assistive tools read: the slider's name (its caption) and, as its description, the
-  // text of the label that shows its value.
+  // What assistive tools read: the slider's name (its caption, and the dialog's text that shows
+  // it labels the slider) and, as its description, the text of the label that shows its value.
   void Describe(std::string_view name, const Label& valueLabel);
 
   void Attach(detail::ScrollBarWidget* w) { w_ = w; }

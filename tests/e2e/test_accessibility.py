@@ -113,6 +113,9 @@ class AccessibilityTest(unittest.TestCase):
         self.assertCountEqual(found, SLIDERS)
         for name, acc in self.sliders.items():
             self.assertNotIn("focusable", [pyatspi.stateToString(s) for s in acc.getState().getStates()], name)
+            by = [r.getTarget(0) for r in acc.getRelationSet()
+                  if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+            self.assertEqual([(t.getRoleName(), t.name) for t in by], [("label", name)], "labelled by its caption")
         self.s.key(self.main, "shift+F10")
         self.s.xdotool("key", "a")
         self.assertIsNotNone(self.s.wait_window("^About Kolmira$"))
@@ -124,9 +127,12 @@ class AccessibilityTest(unittest.TestCase):
         self.assertIsNotNone(find(about, "push button", "OK"))
 
     def test_values_set_through_the_bus_reach_label_preview_and_rectangles(self):
-        img = self.s.shot_of(self.main)
-        self.assertGreater(max(img.pixel(x, y)[0] for x in range(0, img.width, 7) for y in range(0, img.height, 7)),
-                           100, "red reaches far while the red width is 255")
+        def canvas():
+            """The canvas sampled every 5 pixels: its largest red, and the share of lit pixels."""
+            img = self.s.shot_of(self.main)
+            samples = [img.pixel(x, y) for x in range(0, img.width, 5) for y in range(0, img.height, 5)]
+            return max(p[0] for p in samples), sum(1 for p in samples if p != (0, 0, 0)) / len(samples)
+        self.assertTrue(until(lambda: canvas()[0] > 100, 10), "red reaches far while the red width is 255")
         red, width = self.sliders["Red Centre"], self.sliders["Red Width"]
         red.queryValue().currentValue = 50
         width.queryValue().currentValue = 1
@@ -138,14 +144,11 @@ class AccessibilityTest(unittest.TestCase):
         left, top, right, bottom = self.panel.rect("kSampleId")
         self.assertTrue(until(lambda: self.panel.shot().pixel((left + right) // 2, (top + bottom) // 2) == (50, 127, 127)),
                         f"sample {self.panel.shot().pixel((left + right) // 2, (top + bottom) // 2)}")
-        self.s.shot_of(self.wid, save=os.path.join(self.s.tmp, "panel-red-50.png"))
         if os.environ.get("KOLMIRA_SHOTS"):
             self.s.shot_of(self.wid, save=os.path.join(os.environ["KOLMIRA_SHOTS"], "panel-red-50.png"))
         # The next rectangles: once the store has turned over, no red beyond the centre's 50.
-        def red_at_most_50():
-            img = self.s.shot_of(self.main)
-            return max(img.pixel(x, y)[0] for x in range(0, img.width, 5) for y in range(0, img.height, 5)) <= 51
-        self.assertTrue(until(red_at_most_50, 15), "the rectangles take the new settings")
+        self.assertTrue(until(lambda: (lambda red, lit: red <= 51 and lit > 0.5)(*canvas()), 15),
+                        f"the rectangles take the new settings: red {canvas()}")
         if os.environ.get("KOLMIRA_SHOTS"):
             self.s.screenshot(save=os.path.join(os.environ["KOLMIRA_SHOTS"], "red-50-width-1.png"))
         # Increase on the inverted scale: one up.

@@ -104,15 +104,22 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(PanelTest, SliderNamesAreTheCaptionsOfTheirColumns) {
-  // The caption is the fixed text of the template that stands at the slider's x, above it.
+  // The caption is the fixed text of the template that stands at the slider's x, above it; on
+  // the screen it labels the slider.
   for (const platform::ControlTemplate& bar : res::ControlTemplate().controls) {
     if (bar.kind != platform::ControlKind::VScrollBar) continue;
     std::string caption;
     for (const platform::ControlTemplate& c : res::ControlTemplate().controls) {
       if (c.id == platform::kNoId && c.x == bar.x && c.y < bar.y) caption = std::string(c.text);
     }
-    EXPECT_EQ(Accessible(Bar(bar.id))->text(QAccessible::Name).toStdString(), caption)
-        << "slider " << bar.id;
+    QAccessibleInterface* a = Accessible(Bar(bar.id));
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), caption) << "slider " << bar.id;
+    const auto labels = a->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1) << "slider " << bar.id;
+    EXPECT_EQ(labels[0].first->text(QAccessible::Name).toStdString(), caption);
+    EXPECT_EQ(labels[0].first->object()->property("geometry").toRect().left(),
+              Bar(bar.id)->geometry().left())
+        << "the caption over the slider";
   }
 }
 
