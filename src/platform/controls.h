@@ -9,12 +9,13 @@
 
 namespace platform {
 
+class Label;
+
 // A vertical scroll bar control. It never keeps a new position by itself: a left-button drag of
 // its thumb reports each step (scroll::ThumbTrack with the position under the pointer) to the
 // dialog, and the thumb stays only where SetPos puts it. Left clicks on the arrows or the
 // track, the wheel and keys report their own codes and move nothing; other buttons do nothing.
-class Label;
-
+// A value that assistive tools set, or a step they ask for, reports as a drag to it does.
 class ScrollBar {
  public:
   bool Bound() const { return !w_.isNull(); }
