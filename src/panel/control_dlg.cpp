@@ -151,6 +151,48 @@ bool ControlDlg::OnInitDialog() {
   return true;
 }
 
+void ControlDlg::TakeStartValues(const res::StartValues& start) {
+  using res::Setting;
+  struct Row {
+    Setting setting;
+    platform::ScrollBar& bar;
+    platform::Label& label;
+  };
+  const Row rows[] = {
+      {Setting::MaxCount, maxCountSlider, maxCountText},
+      {Setting::Delay, delaySlider, delayText},
+      {Setting::Cycle, cycleSlider, cycleIntervalText},
+      {Setting::RedCentre, redCentreSlider, redCentreText},
+      {Setting::RedWidth, redWidthSlider, redWidthText},
+      {Setting::GreenCentre, greenCentreSlider, greenCentreText},
+      {Setting::GreenWidth, greenWidthSlider, greenWidthText},
+      {Setting::BlueCentre, blueCentreSlider, blueCentreText},
+      {Setting::BlueWidth, blueWidthSlider, blueWidthText},
+      {Setting::AlphaCentre, alphaCentreSlider, alphaCentreText},
+      {Setting::AlphaWidth, alphaWidthSlider, alphaWidthText},
+  };
+  for (const Row& row : rows) {
+    if (const std::optional<int> v = start.Chosen(row.setting)) {
+      ShowValue(row.bar, *v);
+      row.label.SetText(std::to_string(SliderValue(row.bar)));
+    }
+  }
+  if (start.Chosen(Setting::MaxCount)) {
+    userMax = SliderValue(maxCountSlider);
+    mainWindow_.SetMaxRects(userMax);
+  }
+  // A chosen delay is the main window's from the first frame, as a drag would make it.
+  if (start.Chosen(Setting::Delay)) mainWindow_.SetFrameDelay(SliderValue(delaySlider));
+  if (start.Chosen(Setting::Cycle)) {
+    if (SliderValue(cycleSlider) > 1) {
+      cycleStatusText.SetText(kCycleOnText);
+    } else {
+      cycleIntervalText.SetText("0");
+    }
+    RestartCycleTimer();
+  }
+}
+
 // ---- Buttons
 
 void ControlDlg::OnStopStart() { mainWindow_.ToggleGeneration(); }
@@ -282,22 +324,12 @@ void ControlDlg::RestartCycleTimer() {
 LResult ControlDlg::OnTimer(WParam w, LParam) {
   const std::uintptr_t id = w;
   if (id == CYCLE_TIMER) {
-    if (!lastUserMax_) lastUserMax_ = userMax;
-    const std::int32_t m = userMax;
-    // A maximum chosen since the last tick restarts the swing from it.
-    const std::int32_t base = *lastUserMax_ == m ? cyclePoint_ : m;
-    cyclePoint_ = base + cycleStep_;
-    if (cyclePoint_ <= 1) {
-      cycleStep_ = 1;
-    } else if (cyclePoint_ >= m) {
-      cycleStep_ = -1;
-    }
+    const std::int32_t point = cycle_.Step(userMax);
     // The thumb stops at the ends of its range while the label shows the count as computed,
     // so the store's bound stays within 1 to 1000.
-    ShowValue(maxCountSlider, cyclePoint_);
-    cyclePointText.SetText(std::to_string(cyclePoint_));
+    ShowValue(maxCountSlider, point);
+    cyclePointText.SetText(std::to_string(point));
     mainWindow_.SetMaxRects(SliderValue(maxCountSlider));
-    lastUserMax_ = userMax;
   } else if (id == CYCLE_RESTART_TIMER) {
     KillTimer(CYCLE_RESTART_TIMER);
     RestartCycleTimer();

@@ -4,10 +4,12 @@
 #include <optional>
 
 #include "model/colour_settings.h"
+#include "model/count_cycle.h"
 #include "panel/main_window_link.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/geometry.h"
+#include "res/settings.h"
 
 namespace kolmira {
 
@@ -23,6 +25,11 @@ class ControlDlg : public platform::Dialog {
   // The main window makes the panel with itself as the link, and outlives it.
   explicit ControlDlg(MainWindowLink& mainWindow);
   ~ControlDlg() override;
+
+  // Sliders set before the first frame to values chosen at the start, as if they had started
+  // there: their labels and the main window's values follow, cycling starts when it is chosen.
+  // Unchosen sliders keep their starting values.
+  void TakeStartValues(const res::StartValues& start);
 
   // The number of stored rectangles, shown unless Exit was pressed.
   void ShowRectCount(std::int32_t count);
@@ -99,11 +106,8 @@ class ControlDlg : public platform::Dialog {
   platform::ScrollBar* SliderById(int id);
   static void ShowValue(platform::ScrollBar& bar, int value);
 
-  // Count cycling. One panel exists per run and lives as long as the run, so this is the
-  // run's cycling state: it survives cycling being switched off and on again.
-  std::int32_t cyclePoint_ = 1;
-  std::int32_t cycleStep_ = 1;
-  std::optional<std::int32_t> lastUserMax_;  // empty until the first tick
+  // One panel exists per run and lives as long as the run, so this is the run's cycle.
+  CountCycle cycle_;
 
   MainWindowLink& mainWindow_;
 };

@@ -112,10 +112,15 @@ bool X11Surface::Start(const std::string& display, std::uint32_t window, const O
   connection_.reset(xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr));
   xcb_connection_t* c = connection_.get();
   if (xcb_connection_has_error(c)) {
-    *error = "cannot open the display";
+    const char* named = display.empty() ? std::getenv("DISPLAY") : display.c_str();
+    *error = named && *named ? "cannot open display '" + std::string(named) + "'"
+                             : std::string("DISPLAY is not set");
     return false;
   }
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  if (window == kRootWindow) window = root;
   window_ = window;
+  isRoot_ = window == root;
   // Selected first, so that no change of size falls between the question and the events.
   const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
   Reply<xcb_generic_error_t> selectError(xcb_request_check(
@@ -265,6 +270,13 @@ void X11Surface::PresentCanvas(std::span<const Rect> devicePixels) {
   syncPending_ = true;
   xcb_flush(c);
   if (xcb_connection_has_error(c)) gone_ = true;
+}
+
+bool X11Surface::OnXWayland() const {
+  static constexpr char kName[] = "XWAYLAND";
+  Reply<xcb_query_extension_reply_t> reply(xcb_query_extension_reply(
+      connection_.get(), xcb_query_extension(connection_.get(), sizeof kName - 1, kName), nullptr));
+  return reply && reply->present;
 }
 
 int X11Surface::FileDescriptor() const { return xcb_get_file_descriptor(connection_.get()); }
