@@ -48,10 +48,9 @@ class ControlDlg : public platform::Dialog {
   // One slider as data: what the panel's set-up, binding, lookup and handling read of it.
   struct Slider {
     platform::ScrollBar ControlDlg::*bar;
-    int id;
-    int min;
-    int max;
-    int start;  // the value it starts at
+    // Its id, range and starting value.
+    res::Setting setting;
+    const res::SliderSetting& Range() const { return res::SliderOf(setting); }
     // The value label: the slider's own read-out, and what assistive tools read as its
     // description.
     platform::Label ControlDlg::*label;
