@@ -11,25 +11,6 @@ namespace {
 
 using res::Setting;
 
-// An option that sets one slider, or a centre and a width.
-struct SettingOption {
-  const char* name;
-  const char* what;  // for --help
-  Setting first;
-  std::optional<Setting> width;
-};
-
-constexpr SettingOption kSettingOptions[] = {
-    {"count", "The most rectangles kept", Setting::MaxCount, std::nullopt},
-    {"delay", "Milliseconds between frames", Setting::Delay, std::nullopt},
-    {"cycle", "Milliseconds between steps of count cycling, 1 for none", Setting::Cycle,
-     std::nullopt},
-    {"red", "The red of new rectangles", Setting::RedCentre, Setting::RedWidth},
-    {"green", "The green of new rectangles", Setting::GreenCentre, Setting::GreenWidth},
-    {"blue", "The blue of new rectangles", Setting::BlueCentre, Setting::BlueWidth},
-    {"alpha", "The opacity of new rectangles", Setting::AlphaCentre, Setting::AlphaWidth},
-};
-
 constexpr const char* kGrid = "grid";
 constexpr const char* kWindowId = "window-id";
 constexpr const char* kRoot = "root";
@@ -86,16 +67,37 @@ std::string Take(const SettingOption& o, const std::string& value, res::StartVal
 
 }  // namespace
 
+constexpr SettingOption kSettingOptions[] = {
+    {"count", "N", "The most rectangles kept", Setting::MaxCount, std::nullopt},
+    {"delay", "MS", "Milliseconds between frames", Setting::Delay, std::nullopt},
+    {"cycle", "MS", "Milliseconds between steps of count cycling, 1 for none", Setting::Cycle,
+     std::nullopt},
+    {"red", "CENTRE:WIDTH", "The red of new rectangles", Setting::RedCentre, Setting::RedWidth},
+    {"green", "CENTRE:WIDTH", "The green of new rectangles", Setting::GreenCentre,
+     Setting::GreenWidth},
+    {"blue", "CENTRE:WIDTH", "The blue of new rectangles", Setting::BlueCentre, Setting::BlueWidth},
+    {"alpha", "CENTRE:WIDTH", "The opacity of new rectangles", Setting::AlphaCentre,
+     Setting::AlphaWidth},
+    // A width alone, for settings dialogs that give each slider an option of its own (--red
+    // CENTRE for the centre).
+    {"red-width", "WIDTH", "The same as --red :WIDTH", Setting::RedWidth, std::nullopt},
+    {"green-width", "WIDTH", "The same as --green :WIDTH", Setting::GreenWidth, std::nullopt},
+    {"blue-width", "WIDTH", "The same as --blue :WIDTH", Setting::BlueWidth, std::nullopt},
+    {"alpha-width", "WIDTH", "The same as --alpha :WIDTH", Setting::AlphaWidth, std::nullopt},
+};
+
+std::span<const SettingOption> SettingOptions() { return kSettingOptions; }
+
 std::vector<platform::ProgramOption> ProgramOptions() {
   std::vector<platform::ProgramOption> options;
   for (const SettingOption& o : kSettingOptions) {
     if (o.width) {
-      options.push_back({o.name, "CENTRE:WIDTH",
+      options.push_back({o.name, o.valueName,
                          std::string(o.what) + ": centre " + RangeAndStart(o.first) + ", width " +
                              RangeAndStart(*o.width) + "; either part alone keeps the other."});
     } else {
-      options.push_back({o.name, o.name == std::string("count") ? "N" : "MS",
-                         std::string(o.what) + ", " + RangeAndStart(o.first) + "."});
+      options.push_back(
+          {o.name, o.valueName, std::string(o.what) + ", " + RangeAndStart(o.first) + "."});
     }
   }
   options.push_back({kGrid, "", "Shows the grid."});

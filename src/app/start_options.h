@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,17 @@ struct StartOptions {
   std::uint32_t windowId = 0;  // for HandedWindow
   std::string display;         // the -display value, empty for $DISPLAY
 };
+
+// An option that sets one slider, or a centre and a width (CENTRE:WIDTH).
+struct SettingOption {
+  const char* name;       // without the dashes
+  const char* valueName;  // for --help
+  const char* what;       // for --help
+  res::Setting first;
+  std::optional<res::Setting> width;
+};
+// Every option that sets a slider.
+std::span<const SettingOption> SettingOptions();
 
 // The program's own options, for the command line to take and --help to list.
 std::vector<platform::ProgramOption> ProgramOptions();
