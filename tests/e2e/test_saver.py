@@ -289,7 +289,9 @@ class Root(unittest.TestCase):
                     self.assertTrue(harness.until(lambda: drawn(s.screenshot().crop(100, 100, 300, 250)), 10))
                     after = s.screenshot()
                     self.assertEqual(after.crop(0, 0, 800, 100).data, before.crop(0, 0, 800, 100).data)
-                    self.assertEqual(end_by(p, signal.SIGTERM)[0], 0)
+                    code, took = end_by(p, signal.SIGTERM)
+                    print(f"\nSIGTERM in the screen saver's window: ended with {code} in {took:.3f} s")
+                    self.assertEqual(code, 0)
                 finally:
                     if p.poll() is None:
                         p.kill()
