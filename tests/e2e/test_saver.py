@@ -1,6 +1,7 @@
 """The program without its panel, in a window it is handed: the settings it takes on the command
 line, a window the test makes, the root window, and the real XScreenSaver daemon."""
 
+import contextlib
 import ctypes
 import os
 import pwd
@@ -70,8 +71,25 @@ class XWindow:
         XWindow._x.XDestroyWindow(self.dpy, self.id)
         XWindow._x.XSync(self.dpy, 0)
 
-    def close(self):
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
         XWindow._x.XCloseDisplay(self.dpy)
+        return False
+
+
+@contextlib.contextmanager
+def running(args, env):
+    """The program running with these arguments; killed at the end if it still runs."""
+    p = subprocess.Popen([KOLMIRA] + args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        yield p
+    finally:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+        p.stderr.close()
 
 
 def drawn(img):
@@ -187,44 +205,33 @@ class HandedWindow(unittest.TestCase):
     BACKGROUND = 0x3366CC
 
     def test_draws_in_the_window_alone_follows_its_size_and_ends_with_it(self):
-        with harness.Session(screen="1024x768x24") as s:
-            x, y, w, h = self.PLACE
-            win = XWindow(s.display, x, y, w, h, self.BACKGROUND)
-            try:
-                before = s.screenshot()
-                p = subprocess.Popen([KOLMIRA, "--window-id", hex(win.id)], env=s.program_env,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-                try:
-                    self.assertTrue(harness.until(lambda: drawn(s.screenshot().crop(x, y, x + w, y + h)), 10),
-                                    "no picture in the window")
-                    shot = s.screenshot(save=os.environ.get("KOLMIRA_SHOT_HANDED"))
-                    # The whole window is the picture's: none of its background is left.
-                    background = self.BACKGROUND.to_bytes(3, "big")
-                    self.assertNotIn(background, shot.crop(x, y, x + w, y + h).colours())
-                    # Nothing outside it changed, and the program mapped no window of its own.
-                    for box in [(0, 0, shot.width, y), (0, y + h, shot.width, shot.height), (0, y, x, y + h),
-                                (x + w, y, shot.width, y + h)]:
-                        self.assertEqual(shot.crop(*box).data, before.crop(*box).data, box)
-                    self.assertEqual(s.run(["xdotool", "search", "--onlyvisible", "--class", "kolmira"],
-                                           check=False).strip(), "")
+        x, y, w, h = self.PLACE
+        with harness.Session(screen="1024x768x24") as s, XWindow(s.display, x, y, w, h, self.BACKGROUND) as win:
+            before = s.screenshot()
+            with running(["--window-id", hex(win.id)], s.program_env) as p:
+                self.assertTrue(harness.until(lambda: drawn(s.screenshot().crop(x, y, x + w, y + h)), 10),
+                                "no picture in the window")
+                shot = s.screenshot(save=os.environ.get("KOLMIRA_SHOT_HANDED"))
+                # The whole window is the picture's: none of its background is left.
+                background = self.BACKGROUND.to_bytes(3, "big")
+                self.assertNotIn(background, shot.crop(x, y, x + w, y + h).colours())
+                # Nothing outside it changed, and the program mapped no window of its own.
+                for box in [(0, 0, shot.width, y), (0, y + h, shot.width, shot.height), (0, y, x, y + h),
+                            (x + w, y, shot.width, y + h)]:
+                    self.assertEqual(shot.crop(*box).data, before.crop(*box).data, box)
+                self.assertEqual(s.run(["xdotool", "search", "--onlyvisible", "--class", "kolmira"],
+                                       check=False).strip(), "")
 
-                    # A bigger window is filled again whole.
-                    win.resize(640, 400)
-                    self.assertTrue(harness.until(
-                        lambda: background not in s.screenshot().crop(x, y, x + 640, y + 400).colours(), 5),
-                        "the grown window was not filled")
+                # A bigger window is filled again whole.
+                win.resize(640, 400)
+                self.assertTrue(harness.until(
+                    lambda: background not in s.screenshot().crop(x, y, x + 640, y + 400).colours(), 5),
+                    "the grown window was not filled")
 
-                    # The window goes: so does the program, with status 0.
-                    win.destroy()
-                    self.assertEqual(p.wait(5 * harness.SLOWDOWN), 0)
-                    self.assertEqual(p.stderr.read(), "")
-                finally:
-                    if p.poll() is None:
-                        p.kill()
-                        p.wait()
-                    p.stderr.close()
-            finally:
-                win.close()
+                # The window goes: so does the program, with status 0.
+                win.destroy()
+                self.assertEqual(p.wait(5 * harness.SLOWDOWN), 0)
+                self.assertEqual(p.stderr.read(), "")
 
     def test_a_window_that_does_not_exist_ends_it_with_one_line(self):
         with harness.Session(screen="640x480x24") as s:
@@ -234,43 +241,31 @@ class HandedWindow(unittest.TestCase):
         self.assertEqual(err, "kolmira: cannot draw in window 0x7654321: no window 0x7654321.\n")
 
     def test_sigterm_and_sigint_end_it_at_once_with_status_0(self):
-        with harness.Session(screen="640x480x24") as s:
-            win = XWindow(s.display, 10, 10, 300, 200, self.BACKGROUND)
-            try:
-                for sig in (signal.SIGTERM, signal.SIGINT):
-                    with self.subTest(signal=sig.name):
-                        p = subprocess.Popen([KOLMIRA, "--window-id", str(win.id)], env=s.program_env)
-                        harness.until(lambda: drawn(s.screenshot().crop(10, 10, 310, 210)), 10)
-                        code, took = end_by(p, sig)
-                        print(f"\n{sig.name} in a handed window: ended with {code} in {took:.3f} s")
-                        self.assertEqual(code, 0)
-            finally:
-                win.close()
+        with harness.Session(screen="640x480x24") as s, XWindow(s.display, 10, 10, 300, 200, self.BACKGROUND) as win:
+            for sig in (signal.SIGTERM, signal.SIGINT):
+                with self.subTest(signal=sig.name), running(["--window-id", str(win.id)], s.program_env) as p:
+                    harness.until(lambda: drawn(s.screenshot().crop(10, 10, 310, 210)), 10)
+                    code, took = end_by(p, sig)
+                    print(f"\n{sig.name} in a handed window: ended with {code} in {took:.3f} s")
+                    self.assertEqual(code, 0)
 
 
 class Root(unittest.TestCase):
     """--root: the desktop's background, with and without a window manager."""
 
     def check_root(self, wm, shot_var):
-        with harness.Session(wm=wm, screen="1024x768x24") as s:
-            p = subprocess.Popen([KOLMIRA, "--root", "--grid", "--count", "120"], env=s.program_env,
-                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            try:
-                self.assertTrue(harness.until(lambda: drawn(s.screenshot()), 10), "no picture on the root")
-                s.screenshot(save=os.environ.get(shot_var))
-                # No window of ours, managed or not.
-                self.assertEqual(s.run(["xdotool", "search", "--class", "kolmira"], check=False).strip(), "")
-                if wm:
-                    self.assertNotIn("kolmira", s.run(["wmctrl", "-lx"], check=False).lower())
-                code, took = end_by(p, signal.SIGTERM)
-                print(f"\nSIGTERM on the root ({wm or 'no window manager'}): ended with {code} in {took:.3f} s")
-                self.assertEqual(code, 0)
-                self.assertEqual(p.stderr.read(), "")
-            finally:
-                if p.poll() is None:
-                    p.kill()
-                    p.wait()
-                p.stderr.close()
+        with harness.Session(wm=wm, screen="1024x768x24") as s, \
+                running(["--root", "--grid", "--count", "120"], s.program_env) as p:
+            self.assertTrue(harness.until(lambda: drawn(s.screenshot()), 10), "no picture on the root")
+            s.screenshot(save=os.environ.get(shot_var))
+            # No window of ours, managed or not.
+            self.assertEqual(s.run(["xdotool", "search", "--class", "kolmira"], check=False).strip(), "")
+            if wm:
+                self.assertNotIn("kolmira", s.run(["wmctrl", "-lx"], check=False).lower())
+            code, took = end_by(p, signal.SIGTERM)
+            print(f"\nSIGTERM on the root ({wm or 'no window manager'}): ended with {code} in {took:.3f} s")
+            self.assertEqual(code, 0)
+            self.assertEqual(p.stderr.read(), "")
 
     def test_draws_on_the_root_without_a_window_manager(self):
         self.check_root(None, "KOLMIRA_SHOT_ROOT")
@@ -279,25 +274,15 @@ class Root(unittest.TestCase):
         self.check_root("openbox", "KOLMIRA_SHOT_ROOT_WM")
 
     def test_the_screen_savers_window_is_taken_in_place_of_the_root(self):
-        with harness.Session(screen="800x600x24") as s:
-            win = XWindow(s.display, 100, 100, 200, 150, 0x3366CC)
-            try:
-                before = s.screenshot()
-                env = dict(s.program_env, XSCREENSAVER_WINDOW=hex(win.id))
-                p = subprocess.Popen([KOLMIRA, "--root"], env=env)
-                try:
-                    self.assertTrue(harness.until(lambda: drawn(s.screenshot().crop(100, 100, 300, 250)), 10))
-                    after = s.screenshot()
-                    self.assertEqual(after.crop(0, 0, 800, 100).data, before.crop(0, 0, 800, 100).data)
-                    code, took = end_by(p, signal.SIGTERM)
-                    print(f"\nSIGTERM in the screen saver's window: ended with {code} in {took:.3f} s")
-                    self.assertEqual(code, 0)
-                finally:
-                    if p.poll() is None:
-                        p.kill()
-                        p.wait()
-            finally:
-                win.close()
+        with harness.Session(screen="800x600x24") as s, XWindow(s.display, 100, 100, 200, 150, 0x3366CC) as win:
+            before = s.screenshot()
+            with running(["--root"], dict(s.program_env, XSCREENSAVER_WINDOW=hex(win.id))) as p:
+                self.assertTrue(harness.until(lambda: drawn(s.screenshot().crop(100, 100, 300, 250)), 10))
+                after = s.screenshot()
+                self.assertEqual(after.crop(0, 0, 800, 100).data, before.crop(0, 0, 800, 100).data)
+                code, took = end_by(p, signal.SIGTERM)
+                print(f"\nSIGTERM in the screen saver's window: ended with {code} in {took:.3f} s")
+                self.assertEqual(code, 0)
 
     def test_under_wayland_it_says_there_is_no_root_and_ends_with_1(self):
         noroot = ("kolmira: --root draws on the root window of an X11 desktop; "
