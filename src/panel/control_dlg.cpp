@@ -144,6 +144,10 @@ void ControlDlg::TakeStartValues(const res::StartValues& start) {
       (this->*row.label).SetText(std::to_string(SliderValue(this->*row.bar)));
     }
   }
+  // The sample's first paint shows the starting centres, as it shows 0x7F7F7F at any start.
+  settings.centreColour = PackColour(static_cast<std::uint32_t>(SliderValue(redCentreSlider)),
+                                     static_cast<std::uint32_t>(SliderValue(greenCentreSlider)),
+                                     static_cast<std::uint32_t>(SliderValue(blueCentreSlider)));
   if (start.Chosen(Setting::MaxCount)) {
     userMax = SliderValue(maxCountSlider);
     mainWindow_.SetMaxRects(userMax);

@@ -92,6 +92,8 @@ TEST_F(StartValuesTest, EverySliderLabelAndLiveValueStartsAtTheChosenValue) {
   EXPECT_EQ(Text(kCycleStatusTextId), "To stop slide CIT to 0. Cycle Point:");
   EXPECT_EQ(Text(kCyclePointTextId), "0");
 
+  // The sample is painted in the chosen centre colour from the first paint on.
+  EXPECT_EQ(panel->settings.centreColour, PackColour(10, 30, 50));
   // The first paint of the preview hands the chosen colours to the main window.
   Settle();
   ASSERT_FALSE(main->received.empty());
@@ -121,6 +123,7 @@ TEST_F(StartValuesTest, UnchosenSlidersKeepTheirStartAndACycleOfOneStaysOff) {
   EXPECT_FALSE(panel->TimerRunning(ControlDlg::CYCLE_TIMER));
   EXPECT_EQ(Text(kCycleIntervalTextId), "0");
   EXPECT_EQ(Text(kCycleStatusTextId), "Cycle OFF. Scroll Cycle Interval to start.");
+  EXPECT_EQ(panel->settings.centreColour, PackColour(200, 127, 127));
 }
 
 }  // namespace
