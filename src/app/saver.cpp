@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -145,6 +146,8 @@ int RunSaver(const StartOptions& start, const std::string& name) {
       "--root draws on the root window of an X11 desktop; under Wayland the desktop shows none.";
   if (window == platform::X11Surface::kRootWindow && wayland && *wayland) return fail(noRoot);
 
+  // A display that goes away is found by the connection, not ended by the signal of a write.
+  std::signal(SIGPIPE, SIG_IGN);
   // SIGTERM and SIGINT are read from a descriptor, by the drawing thread between frames; they
   // are blocked before the frame clock's thread starts, so that it inherits the block.
   sigset_t ending;
@@ -215,6 +218,8 @@ int RunSaver(const StartOptions& start, const std::string& name) {
     }
   }
   clock.Stop();
+  // As the main window's run reports it (platform::RunApplication).
+  if (surface->DisplayLost()) return fail("the display was lost");
   return 0;
 }
 

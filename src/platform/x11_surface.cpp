@@ -299,6 +299,8 @@ bool X11Surface::OnXWayland() const {
   return false;
 }
 
+bool X11Surface::DisplayLost() const { return xcb_connection_has_error(connection_.get()) != 0; }
+
 int X11Surface::FileDescriptor() const { return xcb_get_file_descriptor(connection_.get()); }
 
 void X11Surface::Handle(std::uint8_t type, const void* event) {

@@ -50,6 +50,8 @@ class X11Surface final : public CanvasSurface {
   int Height() const { return height_; }
   // The window was destroyed, or the display went away: nothing more is shown.
   bool Gone() const { return gone_; }
+  // Whether that was the display going away (the connection broke), not the window.
+  bool DisplayLost() const;
   // Whether the canvas is in shared memory (false: put-image requests).
   bool SharesMemory() const { return useShm_; }
 

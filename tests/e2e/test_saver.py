@@ -284,6 +284,13 @@ class Root(unittest.TestCase):
                 print(f"\nSIGTERM in the screen saver's window: ended with {code} in {took:.3f} s")
                 self.assertEqual(code, 0)
 
+    def test_a_display_that_goes_away_ends_it_with_one_line_and_status_1(self):
+        with harness.Session(screen="640x480x24") as s, running(["--root"], s.program_env) as p:
+            self.assertTrue(harness.until(lambda: drawn(s.screenshot()), 10))
+            s.procs[0].kill()  # the X server
+            self.assertEqual(p.wait(5 * harness.SLOWDOWN), 1)
+            self.assertEqual(p.stderr.read(), "kolmira: the display was lost\n")
+
     def test_under_wayland_it_says_there_is_no_root_and_ends_with_1(self):
         noroot = ("kolmira: --root draws on the root window of an X11 desktop; "
                   "under Wayland the desktop shows none.\n")
