@@ -284,6 +284,19 @@ class Root(unittest.TestCase):
                 print(f"\nSIGTERM in the screen saver's window: ended with {code} in {took:.3f} s")
                 self.assertEqual(code, 0)
 
+    def test_the_count_cycles_without_the_panel(self):
+        """Opaque rectangles, one colour each: the colours on the screen count them. Cycling from
+        its start climbs one a tick (every 400 ms) where without it the store fills a frame at a
+        time."""
+        def colours_after(args, seconds):
+            with harness.Session(screen="640x480x24") as s, running(["--root", "--alpha", "255:0"] + args,
+                                                                    s.program_env):
+                time.sleep(seconds)
+                return len(s.screenshot().colours())
+        cycled = colours_after(["--cycle", "400"], 2.0)
+        self.assertLessEqual(cycled, 8)  # black and at most 2 s / 400 ms + 1 rectangles, less the newest
+        self.assertGreater(colours_after([], 2.0), 30)
+
     def test_a_display_that_goes_away_ends_it_with_one_line_and_status_1(self):
         with harness.Session(screen="640x480x24") as s, running(["--root"], s.program_env) as p:
             self.assertTrue(harness.until(lambda: drawn(s.screenshot()), 10))
