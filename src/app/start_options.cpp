@@ -147,10 +147,11 @@ std::string ReadStartOptions(const platform::CommandLine& line, StartOptions& st
       }
     }
   }
-  if (root && handed) return "--window-id and --root name two places to draw; give one.";
-  start.where = root     ? StartOptions::Where::Root
-                : handed ? StartOptions::Where::HandedWindow
-                         : StartOptions::Where::MainWindow;
+  // A window named outright wins over --root: XScreenSaver's settings dialog runs a hack's own
+  // command (with --root) and adds the window of its preview.
+  start.where = handed ? StartOptions::Where::HandedWindow
+                : root ? StartOptions::Where::Root
+                       : StartOptions::Where::MainWindow;
   return {};
 }
 

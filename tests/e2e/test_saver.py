@@ -154,7 +154,6 @@ class Options(unittest.TestCase):
             (["--window-id", "12ab"], "not '12ab'"),
             (["--window-id", "0"], "not '0'"),
             (["--window-id", "0x100000000"], "not '0x100000000'"),
-            (["--root", "--window-id", "5"], "--window-id and --root"),
             # A later value is checked as the first is.
             (["--count", "5", "--count", "5000"], "not '5000'"),
             # Qt's parser: an option without its value.
