@@ -46,7 +46,7 @@ Outcome Observe(PanelTest& t) {
   Outcome o;
   for (int id : kLabels) o.labels[id] = t.Text(id);
   for (const ControlDlg::Slider& s : ControlDlg::Sliders())
-    o.positions[s.id] = t.Bar(s.id)->value();
+    o.positions[s.Range().sliderId] = t.Bar(s.Range().sliderId)->value();
   o.maxRects = t.main->MaxRects();
   o.frameDelay = t.main->FrameDelay();
   o.userMax = t.panel->userMax;
