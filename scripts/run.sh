@@ -7,30 +7,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" build run
 build=${KOLMIRA_BUILD_DIR:-$root/build}
 
-# The build's own lines go to a log; the terminal gets its progress on one line (a line a
-# quarter without a terminal), and every line that is not progress: warnings and errors.
-log=$build/run-build.log
+# shellcheck source=build-briefly.sh
+. "$root/scripts/build-briefly.sh"
 mkdir -p "$build"
-echo "Kolmira: building the program in $build (log: $log)"
-status=0
-{
-  cmake -S "$root" -B "$build" -DKOLMIRA_TESTS=OFF -DKOLMIRA_BENCH=OFF >/dev/null &&
-    cmake --build "$build" -j"${KOLMIRA_JOBS:-$(nproc)}" --target kolmira
-} 2>&1 | tee "$log" | awk -v tty="$([ -t 1 ] && echo 1)" '
-  match($0, /^\[ *[0-9]+%\]/) {
-    p = substr($0, 2, RLENGTH - 3) + 0
-    if (tty) { printf "\rKolmira: building %3d%%", p; fflush(); shown = 1 }
-    else if (int(p / 25) > int(last / 25)) print "Kolmira: building " p "%"
-    last = p
-    next
-  }
-  /^Consolidate compiler generated dependencies/ { next }
-  { if (shown) { printf "\n"; shown = 0 } print }
-  END { if (shown) printf "\n" }' || status=$?
-if [ $status -ne 0 ]; then
-  echo "Kolmira: the build failed (all of it in $log)" >&2
-  exit $status
-fi
+echo "Kolmira: building the program in $build (log: $build/build.log)"
+cmake -S "$root" -B "$build" -DKOLMIRA_TESTS=OFF -DKOLMIRA_BENCH=OFF >/dev/null
+build_briefly "$build/build.log" cmake --build "$build" -j"${KOLMIRA_JOBS:-$(nproc)}" --target kolmira
 program=$build/src/app/kolmira
 
 # Without a runtime folder (as root, or over ssh) Qt warns at every start.

@@ -66,7 +66,7 @@ std::vector<std::string> QtForm(const std::vector<std::string>& args) {
       out.push_back(a);
       continue;
     }
-    out.push_back("-" + std::string(word.substr(0, equals)));
+    out.push_back(std::string("-").append(option->name));
     if (!option->valueName) continue;
     if (equals != std::string_view::npos) {
       out.emplace_back(word.substr(equals + 1));

@@ -111,8 +111,9 @@ class OddStarts(unittest.TestCase):
                         env[k] = v.format(**fill)
                 got_code, got_lines, shown = self.start(s, [a.format(**fill) for a in args], env,
                                                         where in ("beside", "shown"))
-                self.assertEqual(got_code, code, got_lines)
-                self.assertEqual(len(got_lines), len(lines), got_lines)
+                said = f"{len(got_lines)} lines: {got_lines[:4]}"
+                self.assertEqual(got_code, code, said)
+                self.assertEqual(len(got_lines), len(lines), said)
                 for line, pattern in zip(got_lines, lines):
                     self.assertRegex(line, pattern)
                 if where in ("beside", "shown"):
