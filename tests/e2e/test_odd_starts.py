@@ -27,10 +27,9 @@ def no_font_config(folder):
 
 
 def free_display():
-    n = 180
-    while os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-        n += 1
-    return f":{n}"
+    """A display number no X server listens on."""
+    return next(f":{n}" for n in range(180, 1000)
+                if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"))
 
 
 def switch_output_off(s):

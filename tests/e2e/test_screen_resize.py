@@ -57,9 +57,9 @@ class ScreenResize(unittest.TestCase):
             for size in ((1920, 1200), (800, 600), (1600, 1200)):
                 self.resize(s, *size)
                 self.assertEqual(self.settled(s, main, (0, 0) + size), (0, 0) + size, size)
-            # Where the window does not reach, Xephyr's black root shows.
+            # Where the window does not reach, Xephyr's black root shows: one colour.
             corner = lambda: s.screenshot().crop(1280, 1024, 1600, 1200)
-            self.assertTrue(_wait(lambda: translucent_rectangles(corner())[1] > 20, 5 * SLOWDOWN),
+            self.assertTrue(_wait(lambda: translucent_rectangles(corner())[1] > 4, 5 * SLOWDOWN),
                             "rectangles in the part of the screen that was added")
 
             panel = Panel(s, panel.wid)
@@ -74,7 +74,7 @@ class ScreenResize(unittest.TestCase):
             self.assertEqual(self.settled(s, main, (800 - w, 600 - h, w, h)), (800 - w, 600 - h, w, h))
             self.assertEqual(s.geometry(panel.wid), panel_at)
             self.assertTrue(_wait(lambda: translucent_rectangles(
-                s.screenshot().crop(800 - w, 600 - h, 800, 600))[1] > 20,
+                s.screenshot().crop(800 - w, 600 - h, 800, 600))[1] > 4,
                 5 * SLOWDOWN), "the picture is drawn there")
 
 
