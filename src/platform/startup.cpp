@@ -96,7 +96,7 @@ std::optional<int> CheckDesktop(const std::string& name) {
       if (PaintsOn(screen)) continue;
       std::fprintf(stderr,
                    "%s: cannot draw on this display: Qt paints nothing on a screen of %d bits a "
-                   "pixel (16, 24 or 32 would do).\n",
+                   "pixel (24 would do).\n",
                    name.c_str(), screen->depth());
       return 1;
     }
