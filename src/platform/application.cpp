@@ -88,7 +88,8 @@ bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1Stri
 
 int RunApplication(int argc, char** argv, const AppIdentity& identity) {
   std::vector<std::string> arguments(argv, argv + argc);
-  if (const std::optional<int> exitCode = PrepareStart(identity, arguments)) return *exitCode;
+  if (const std::optional<int> exitCode = PrepareStart(identity, arguments, instance))
+    return *exitCode;
   // Qt keeps argc and argv for the application's life, and takes its own options out of them.
   std::vector<char*> qtArgv;
   for (std::string& a : arguments) qtArgv.push_back(a.data());

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/application.h"
 #include "platform/display_check.h"
 
 namespace platform {
@@ -50,7 +51,8 @@ bool PaintsOn(QScreen* screen) {
 
 }  // namespace
 
-std::optional<int> PrepareStart(const AppIdentity& identity, std::vector<std::string>& arguments) {
+std::optional<int> PrepareStart(const AppIdentity& identity, std::vector<std::string>& arguments,
+                                Application* app) {
   QCoreApplication::setApplicationName(QString::fromStdString(identity.name));
   QCoreApplication::setApplicationVersion(QString::fromStdString(identity.version));
   // The Wayland app id, so that the desktop matches the windows to the installed entry. No
@@ -62,6 +64,14 @@ std::optional<int> PrepareStart(const AppIdentity& identity, std::vector<std::st
     std::fputs(line.output.c_str(), stdout);
     if (!line.error.empty()) std::fprintf(stderr, "%s\n", line.error.c_str());
     return line.exitCode;
+  }
+  if (app) {
+    const std::string refused = app->TakeCommandLine(line);
+    if (!refused.empty()) {
+      std::fprintf(stderr, "%s\n", RefusalLine(identity, refused).c_str());
+      return 2;
+    }
+    if (const std::optional<int> exitCode = app->RunWithoutToolkit(identity)) return exitCode;
   }
   const DisplayCheck display = CheckDisplay(line.platform, line.display, line.pluginPath);
   if (display.noSuchPlatform) {
