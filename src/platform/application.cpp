@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/startup.h"
 
@@ -86,13 +87,20 @@ void Application::SetOrganisation(const std::string& name) {
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 int RunApplication(int argc, char** argv, const AppIdentity& identity) {
-  if (const std::optional<int> exitCode = PrepareStart(identity, argc, argv, instance))
+  std::vector<std::string> arguments(argv, argv + argc);
+  if (const std::optional<int> exitCode = PrepareStart(identity, arguments, instance))
     return *exitCode;
+  // Qt keeps argc and argv for the application's life, and takes its own options out of them.
+  std::vector<char*> qtArgv;
+  for (std::string& a : arguments) qtArgv.push_back(a.data());
+  qtArgv.push_back(nullptr);
+  int qtArgc = static_cast<int>(arguments.size());
   // An X server that goes away closes the connection under the toolkit's next write; the
   // SIGPIPE of that write would end the program before the toolkit finds the connection broken
   // and the loss is reported. (Wayland's client library writes without the signal.)
   std::signal(SIGPIPE, SIG_IGN);
-  QApplication qt(argc, argv);
+  QApplication qt(qtArgc, qtArgv.data());
+  if (const std::optional<int> exitCode = CheckDesktop(Application::Name())) return *exitCode;
   // The program decides when it ends, not the last window.
   QApplication::setQuitOnLastWindowClosed(false);
   // Registered after the toolkit's start-up, so it runs before the static destruction of what
