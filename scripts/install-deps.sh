@@ -15,6 +15,8 @@ packages=(
   qt6-wayland weston xwayland
   # the display check before start-up; the font query of the package test
   libwayland-dev fontconfig
+  # the native surface of a window, which the canvas presents on under Wayland
+  qt6-base-private-dev
   # installing and packaging, and the tests of both
   desktop-file-utils appstream lintian man-db dpkg-dev fakeroot file gzip
   # the layout check of the sources (.clang-format)

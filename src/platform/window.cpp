@@ -21,6 +21,7 @@
 #include "platform/host_widget.h"
 #include "platform/icon.h"
 #include "platform/system_menu.h"
+#include "platform/wayland_canvas.h"
 
 namespace platform {
 
@@ -128,6 +129,7 @@ void Window::HostGone() {
     request_->pending.store(false, std::memory_order_release);
   }
   host_ = nullptr;
+  wayland_.reset();
 }
 
 void Window::Destroy() {
@@ -411,6 +413,10 @@ CanvasBuffer& Window::Canvas(int pixelWidth, int pixelHeight) {
   const double scale = DevicePixelRatio();
   if (pixelWidth < 0) pixelWidth = 0;
   if (pixelHeight < 0) pixelHeight = 0;
+  if (host_ && host_->NativeCanvas()) {
+    if (!wayland_) wayland_ = std::make_unique<detail::WaylandCanvas>(host_->windowHandle());
+    return wayland_->Canvas(pixelWidth, pixelHeight, scale);
+  }
   if (canvas_.width != pixelWidth || canvas_.height != pixelHeight || !canvas_.data) {
     const std::size_t n =
         static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight);
@@ -429,6 +435,10 @@ void Window::PresentCanvas(const Rect& d) { PresentCanvas(std::span<const Rect>(
 
 void Window::PresentCanvas(std::span<const Rect> rects) {
   if (!host_) return;
+  if (wayland_) {
+    wayland_->Present(rects);
+    return;
+  }
   const double s = canvas_.scale > 0 ? canvas_.scale : 1.0;
   QRegion logical;
   for (const Rect& d : rects) {

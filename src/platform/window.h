@@ -21,6 +21,7 @@ class SystemMenu;
 namespace detail {
 class HostWidget;
 struct RequestSlot;
+class WaylandCanvas;
 }  // namespace detail
 
 // The part of a window that another thread may hold and use: requests to the window, paced to
@@ -116,6 +117,8 @@ class Window : public CanvasSurface {
   SystemMenu* GetSystemMenu();
 
   // The canvas: a buffer the window keeps while its size holds, shown by its default painting.
+  // Its memory may change from call to call (on Wayland it is whichever buffer the compositor
+  // has released), its contents do not.
   CanvasBuffer& Canvas(int pixelWidth, int pixelHeight) override;
   // Repaints the given device-pixel region of the canvas onto the screen at once.
   void PresentCanvas(const Rect& devicePixels);
@@ -166,6 +169,8 @@ class Window : public CanvasSurface {
   std::unique_ptr<SystemMenu> systemMenu_;
   std::vector<std::uint32_t> canvasPixels_;
   CanvasBuffer canvas_;
+  // On Wayland the canvas lives in buffers that are shown on the window's surface itself.
+  std::unique_ptr<detail::WaylandCanvas> wayland_;
 };
 
 // Tests only: `gap` runs inside every Request between finding the desktop window and handing
