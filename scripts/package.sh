@@ -3,7 +3,7 @@
 # folder of its own (build-package/, or $KOLMIRA_PACKAGE_DIR), then CPack. Prints the file.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" build package
 build=${KOLMIRA_PACKAGE_DIR:-$root/build-package}
 rm -rf "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOLMIRA_TESTS=OFF -DKOLMIRA_BENCH=OFF >/dev/null

@@ -12,7 +12,7 @@
 # stage's ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" build run test package
 # Without a runtime folder (as root, or over ssh) Qt warns at every start, test discovery
 # included: give the tests a private one.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then

@@ -41,6 +41,9 @@ class Package(unittest.TestCase):
     def field(self, name):
         return support.run(["dpkg-deb", "-f", self.deb, name]).stdout.strip()
 
+    def depends(self):
+        return {re.split(r"[ (]", d.strip())[0] for d in self.field("Depends").split(",")}
+
     def test_lintian_finds_no_error(self):
         out = support.run(["lintian", self.deb], timeout=240)
         report = out.stdout
@@ -56,7 +59,7 @@ class Package(unittest.TestCase):
         self.assertRegex(support.run(["file", "-b", program]).stdout, r", stripped")
 
     def test_depends_on_the_libraries_and_what_is_loaded_at_run_time(self):
-        depends = {re.split(r"[ (]", d.strip())[0] for d in self.field("Depends").split(",")}
+        depends = self.depends()
         # Found by the library scan.
         self.assertTrue({"libqt6widgets6", "libcairo2", "libc6"} <= depends, depends)
         # Loaded by Qt at run time, where no scan sees it.
@@ -67,6 +70,24 @@ class Package(unittest.TestCase):
         font = support.run(["fc-match", "-f", "%{family}\n%{file}", "Carlito"]).stdout.splitlines()
         self.assertEqual(font[0].split(",")[0], "Carlito", font)
         self.assertIn(owner(font[1]), depends)
+
+    def test_run_packages_are_the_builds_and_the_packages_own(self):
+        script = os.path.join(support.SOURCE, "scripts", "install-deps.sh")
+        groups = {}
+        for group in ("build", "run", "test", "package"):
+            out = support.run([script, "--list", group])
+            self.assertEqual(out.returncode, 0, out.stderr)
+            groups[group] = out.stdout.split()
+            self.assertTrue(groups[group], group)
+        every = [p for packages in groups.values() for p in packages]
+        self.assertEqual(sorted(p for p in set(every) if every.count(p) > 1), [], "in two groups")
+        run, depends = set(groups["run"]), self.depends()
+        # run.sh installs the run group beside the build's: nothing the package does without,
+        # but for the virtual X server it starts where there is no display.
+        self.assertEqual(run - set(groups["build"]) - depends - {"xvfb", "xauth"}, set())
+        # What the package needs beyond the libraries its program links is loaded at run time,
+        # so run.sh has to install it.
+        self.assertEqual({d for d in depends if not d.startswith("lib")} - run, set())
 
     def test_every_record_of_the_version_agrees(self):
         version = self.field("Version")
