@@ -135,11 +135,11 @@ void HostWidget::TakeRequest() {
                            std::memory_order_relaxed);
 }
 
-void HostWidget::SetNativeCanvas() {
+void HostWidget::SetNativeCanvas(bool on) {
   // With no paint engine Qt sends the paint events but never paints, flushes or commits a
   // buffer of its own for the window.
-  nativeCanvas_ = true;
-  setAttribute(Qt::WA_PaintOnScreen);
+  nativeCanvas_ = on;
+  setAttribute(Qt::WA_PaintOnScreen, on);
 }
 
 QPaintEngine* HostWidget::paintEngine() const {
@@ -172,7 +172,7 @@ void HostWidget::paintEvent(QPaintEvent* e) {
 void HostWidget::DefaultPaint() {
   if (!isCanvas) return;
   if (nativeCanvas_) {
-    if (owner_ && owner_->wayland_) owner_->wayland_->PresentAll();
+    if (owner_) owner_->PresentOnOwnSurface();
     return;
   }
   if (QPainter* p = PaintPainter()) DrawCanvas(*p, paintEvent_->rect());

@@ -48,9 +48,9 @@ class HostWidget : public QWidget {
   // window where it was, and a second click can still make a double-click.
   void ArmMove();
 
-  // Makes the canvas paint itself on the window's surface, not through Qt's backing store
-  // (Wayland; see WaylandCanvas). Before the window is first shown.
-  void SetNativeCanvas();
+  // Makes the canvas paint itself on the window's own surface, not through Qt's backing store
+  // (see WaylandCanvas, X11Surface). On before the window is first shown.
+  void SetNativeCanvas(bool on);
   bool NativeCanvas() const { return nativeCanvas_; }
   QPaintEngine* paintEngine() const override;
 

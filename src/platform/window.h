@@ -18,6 +18,7 @@ namespace platform {
 
 class Icon;
 class SystemMenu;
+class X11Surface;
 namespace detail {
 class HostWidget;
 class SizeHold;
@@ -162,6 +163,9 @@ class Window : public CanvasSurface {
   };
   void HostGone();
   void ShowNow();
+  // The canvas on its own surface, shown whole again (after an exposure); false when the
+  // window has none.
+  bool PresentOnOwnSurface();
 
   detail::HostWidget* host_ = nullptr;
   detail::SizeHold* sizeHold_ = nullptr;  // a child of host_, gone with it
@@ -177,6 +181,9 @@ class Window : public CanvasSurface {
   CanvasBuffer canvas_;
   // On Wayland the canvas lives in buffers that are shown on the window's surface itself.
   std::unique_ptr<detail::WaylandCanvas> wayland_;
+  // On X11 it lives in shared memory that the X server reads the changed rectangles from.
+  std::unique_ptr<X11Surface> x11_;
+  Point x11Size_;  // of its canvas, device pixels
 };
 
 // Tests only: `gap` runs inside every Request between finding the desktop window and handing
