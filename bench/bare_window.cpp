@@ -3,6 +3,7 @@
 // Qt's ordinary painting, and nothing else.
 #include <QApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Bare bare;
   bare.setWindowTitle("bare");
+  // Where no window manager maximises it, it takes the screen itself, as the program does.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) bare.setGeometry(screen->geometry());
   bare.showMaximized();
   return app.exec();
 }
