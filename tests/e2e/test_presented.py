@@ -1,5 +1,5 @@
 """What the screen shows of the picture is, pixel for pixel, a full recomposition of the same
-frame, on X11 and on Wayland, after the picture is maximised, restored, hidden and shown again:
+frame, on X11 and on Wayland (at 100 % and 200 %), after the picture is maximised, restored, hidden and shown again:
 a frame presents only what it changed, and every buffer it presents from has been repaired of
 what it missed. The program writes the recomposition on request (src/app/recomposition_check.h)."""
 
@@ -33,14 +33,20 @@ class PresentedTest(unittest.TestCase):
         px, py, pw, ph = s.geometry(panel)
         if s.weston:
             # weston draws the pointer into its output: it goes over the panel, which is left out
-            s.xdotool("mousemove", px + 8, py + 8)
+            s.xdotool("mousemove", *s.device(px + 8, py + 8)[:2])
         time.sleep(0.5)  # frames after the last change have shown
         width, height, want = recomposed(folder)
         x, y, w, h = s.geometry(main)
-        self.assertEqual((w, h), (width, height), f"{when}: the window's size is the frame's")
-        shot = s.screenshot().crop(x, y, x + w, y + h)
+        dx, dy, scale = s.device(x, y)
+        self.assertEqual(scale, max(s.scales or (1,)))
+        w, h = w * scale, h * scale
+        self.assertEqual((w, h), (width, height), f"{when}: the frame has the window's size in device pixels")
+        shot = s.screenshot().crop(dx, dy, dx + w, dy + h)
         fl, ft, fr, fb = s.frame(panel)
-        covered = (px - fl - x, py - ft - y, px + pw + fr - x, py + ph + fb - y)
+        covered = (0, 0, 0, 0)
+        if s.device(px, py)[2] == scale:  # on the same output
+            cx, cy, _ = s.device(px - fl, py - ft)
+            covered = (cx - dx, cy - dy, cx - dx + (pw + fl + fr) * scale, cy - dy + (ph + ft + fb) * scale)
         wrong = 0
         first = None
         for row in range(h):
@@ -68,8 +74,12 @@ class PresentedTest(unittest.TestCase):
         raise AssertionError("the picture does not hold still")
 
     def test_screen_shows_the_recomposed_frame(self):
-        for desktop in ("x11-openbox", "wayland"):
-            with self.subTest(desktop=desktop), Session(desktop=desktop, screen="1280x800x24") as s:
+        # weston's output at 200 % too, where the picture is drawn in device pixels (weston 10
+        # sends no leave for an output a surface is dragged off, so Qt 6.4 keeps the scale of the
+        # output the window was first shown on: a move between outputs is not tried here).
+        for desktop, scales in (("x11-openbox", None), ("wayland", None), ("wayland", (2,))):
+            with self.subTest(desktop=desktop, scales=scales), \
+                    Session(desktop=desktop, screen="1280x800x24", scales=scales) as s:
                 folder = os.path.join(s.tmp, "check")
                 os.mkdir(folder)
                 s.program_env["KOLMIRA_TEST_DIR"] = folder
