@@ -166,6 +166,11 @@ LResult CKolmiraDlg::OnFrame(WParam, LParam) {
     render::RunFrame(*renderTarget, gridEvent && gridEvent->IsSet(), steps);
   }
   renderTarget.reset();
+  if (recompositionCheck_.Enabled()) {
+    render::FrameModel model{TheRectStore(), *random_, settings,
+                             maxRects,       false,    gridEvent && gridEvent->IsSet()};
+    recompositionCheck_.AfterFrame(*this, clientRect, DevicePixelRatio(), model);
+  }
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/recomposition_check.h"
 #include "model/colour_settings.h"
 #include "model/random_source.h"
 #include "model/rect_entry.h"
@@ -122,6 +123,7 @@ class CKolmiraDlg : public platform::Dialog, public MainWindowLink {
   res::StartValues start_;
   std::unique_ptr<RandomSource> ownRandom_;
   RandomSource* random_;
+  RecompositionCheck recompositionCheck_;
 };
 
 static_assert(std::atomic<std::int32_t>::is_always_lock_free);

@@ -253,6 +253,8 @@ bool Dialog::Build(Window* parent, Window* owner) {
     // The canvas covers every pixel itself.
     host->setAttribute(Qt::WA_OpaquePaintEvent);
     host->setAttribute(Qt::WA_NoSystemBackground);
+    if (OnWayland() || QGuiApplication::platformName() == QLatin1String("xcb"))
+      host->SetNativeCanvas(true);
   }
 
   // Dialog units follow the dialog font's average character width and its height, as dialog

@@ -16,6 +16,7 @@
 
 #include "platform/application.h"
 #include "platform/system_menu.h"
+#include "platform/wayland_canvas.h"
 
 namespace platform::detail {
 
@@ -134,8 +135,19 @@ void HostWidget::TakeRequest() {
                            std::memory_order_relaxed);
 }
 
+void HostWidget::SetNativeCanvas(bool on) {
+  // With no paint engine Qt sends the paint events but never paints, flushes or commits a
+  // buffer of its own for the window.
+  nativeCanvas_ = on;
+  setAttribute(Qt::WA_PaintOnScreen, on);
+}
+
+QPaintEngine* HostWidget::paintEngine() const {
+  return nativeCanvas_ ? nullptr : QWidget::paintEngine();
+}
+
 QPainter* HostWidget::PaintPainter() {
-  if (!paintEvent_) return nullptr;
+  if (!paintEvent_ || nativeCanvas_) return nullptr;
   if (!painter_) {
     painter_.emplace(this);
     painter_->setClipRegion(paintEvent_->region());
@@ -159,6 +171,10 @@ void HostWidget::paintEvent(QPaintEvent* e) {
 
 void HostWidget::DefaultPaint() {
   if (!isCanvas) return;
+  if (nativeCanvas_) {
+    if (owner_) owner_->PresentOnOwnSurface();
+    return;
+  }
   if (QPainter* p = PaintPainter()) DrawCanvas(*p, paintEvent_->rect());
 }
 
@@ -328,6 +344,11 @@ void HostWidget::keyPressEvent(QKeyEvent* e) {
 void HostWidget::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (owner_) owner_->Dispatch(msg::ShowWindow, 1, 0);
+}
+
+void HostWidget::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  if (owner_ && owner_->wayland_) owner_->wayland_->SurfaceGone();
 }
 
 void HostWidget::focusInEvent(QFocusEvent* e) {

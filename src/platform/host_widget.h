@@ -48,6 +48,12 @@ class HostWidget : public QWidget {
   // window where it was, and a second click can still make a double-click.
   void ArmMove();
 
+  // Makes the canvas paint itself on the window's own surface, not through Qt's backing store
+  // (see WaylandCanvas, X11Surface). On before the window is first shown.
+  void SetNativeCanvas(bool on);
+  bool NativeCanvas() const { return nativeCanvas_; }
+  QPaintEngine* paintEngine() const override;
+
   // The button that Enter presses when the focus is on no other push button (0: none).
   int defaultCommand = 0;
   bool isCanvas = false;
@@ -65,6 +71,7 @@ class HostWidget : public QWidget {
   void showEvent(QShowEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   struct TimerEntry {
@@ -81,6 +88,7 @@ class HostWidget : public QWidget {
   std::optional<QPainter> painter_;
   QPaintEvent* paintEvent_ = nullptr;
   bool presenting_ = false;
+  bool nativeCanvas_ = false;
   bool armed_ = false;
   bool following_ = false;
   bool handOver_ = false;

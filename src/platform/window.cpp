@@ -22,6 +22,8 @@
 #include "platform/host_widget.h"
 #include "platform/icon.h"
 #include "platform/system_menu.h"
+#include "platform/wayland_canvas.h"
+#include "platform/x11_surface.h"
 
 namespace platform {
 
@@ -182,6 +184,8 @@ void Window::HostGone() {
     request_->pending.store(false, std::memory_order_release);
   }
   host_ = nullptr;
+  wayland_.reset();
+  x11_.reset();
   sizeHold_ = nullptr;
 }
 
@@ -525,6 +529,23 @@ CanvasBuffer& Window::Canvas(int pixelWidth, int pixelHeight) {
   const double scale = DevicePixelRatio();
   if (pixelWidth < 0) pixelWidth = 0;
   if (pixelHeight < 0) pixelHeight = 0;
+  if (host_ && host_->NativeCanvas() && OnWayland()) {
+    if (!wayland_) wayland_ = std::make_unique<detail::WaylandCanvas>(host_->windowHandle());
+    return wayland_->Canvas(pixelWidth, pixelHeight, scale);
+  }
+  if (host_ && host_->NativeCanvas()) {
+    std::string error;
+    if (!x11_) x11_ = X11Surface::Open("", static_cast<std::uint32_t>(host_->winId()), &error);
+    if (x11_) {
+      x11_->Dispatch();
+      CanvasBuffer& b = x11_->Canvas(pixelWidth, pixelHeight);
+      b.scale = scale;
+      x11Size_ = {pixelWidth, pixelHeight};
+      return b;
+    }
+    // Qt paints it from our buffer, as where the window is not X's.
+    host_->SetNativeCanvas(false);
+  }
   if (canvas_.width != pixelWidth || canvas_.height != pixelHeight || !canvas_.data) {
     const std::size_t n =
         static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight);
@@ -539,10 +560,33 @@ CanvasBuffer& Window::Canvas(int pixelWidth, int pixelHeight) {
   return canvas_;
 }
 
+bool Window::PresentOnOwnSurface() {
+  if (wayland_) {
+    wayland_->PresentAll();
+  } else if (x11_) {
+    x11_->Dispatch();
+    const CanvasBuffer& b = x11_->Canvas(x11Size_.x, x11Size_.y);
+    const Rect whole{0, 0, b.width, b.height};
+    x11_->PresentCanvas(std::span<const Rect>(&whole, 1));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void Window::PresentCanvas(const Rect& d) { PresentCanvas(std::span<const Rect>(&d, 1)); }
 
 void Window::PresentCanvas(std::span<const Rect> rects) {
   if (!host_) return;
+  if (wayland_) {
+    wayland_->Present(rects);
+    return;
+  }
+  if (x11_) {
+    x11_->PresentCanvas(rects);
+    x11_->Dispatch();
+    return;
+  }
   const double s = canvas_.scale > 0 ? canvas_.scale : 1.0;
   QRegion logical;
   for (const Rect& d : rects) {

@@ -19,10 +19,12 @@ namespace platform {
 
 class Icon;
 class SystemMenu;
+class X11Surface;
 namespace detail {
 class HostWidget;
 class SizeHold;
 struct RequestSlot;
+class WaylandCanvas;
 }  // namespace detail
 
 // The part of a window that another thread may hold and use: requests to the window, paced to
@@ -127,6 +129,8 @@ class Window : public CanvasSurface {
   SystemMenu* GetSystemMenu();
 
   // The canvas: a buffer the window keeps while its size holds, shown by its default painting.
+  // Its memory may change from call to call (on Wayland it is whichever buffer the compositor
+  // has released), its contents do not.
   CanvasBuffer& Canvas(int pixelWidth, int pixelHeight) override;
   // Repaints the given device-pixel region of the canvas onto the screen at once.
   void PresentCanvas(const Rect& devicePixels);
@@ -165,6 +169,9 @@ class Window : public CanvasSurface {
   };
   void HostGone();
   void ShowNow();
+  // The canvas on its own surface, shown whole again (after an exposure); false when the
+  // window has none.
+  bool PresentOnOwnSurface();
 
   detail::HostWidget* host_ = nullptr;
   detail::SizeHold* sizeHold_ = nullptr;  // a child of host_, gone with it
@@ -178,6 +185,11 @@ class Window : public CanvasSurface {
   std::unique_ptr<SystemMenu> systemMenu_;
   std::vector<std::uint32_t> canvasPixels_;
   CanvasBuffer canvas_;
+  // On Wayland the canvas lives in buffers that are shown on the window's surface itself.
+  std::unique_ptr<detail::WaylandCanvas> wayland_;
+  // On X11 it lives in shared memory that the X server reads the changed rectangles from.
+  std::unique_ptr<X11Surface> x11_;
+  Point x11Size_;  // of its canvas, device pixels
 };
 
 // Tests only: `gap` runs inside every Request between finding the desktop window and handing

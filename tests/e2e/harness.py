@@ -88,7 +88,7 @@ class Session:
     surface is made anew each time it is shown). Input and screenshots always go through the
     outer X server, whose window weston draws into."""
 
-    def __init__(self, wm=None, screen="1920x1080x24", desktop=None):
+    def __init__(self, wm=None, screen="1920x1080x24", desktop=None, scales=None):
         self.desktop = desktop or {"openbox": "x11-openbox", None: "x11"}[wm]
         # Whether something manages the windows; the tests ask it as `s.wm`.
         self.wm = WINDOW_MANAGERS[self.desktop]
@@ -96,6 +96,9 @@ class Session:
         self.xwayland = self.desktop == "xwayland"  # the program an X client of weston's X server
         self.weston = self.wayland or self.xwayland
         self.screen = screen
+        # weston only: one output of the screen's size for each scale, side by side, each in a
+        # window of its own on the X server, of its size in device pixels.
+        self.scales = tuple(scales or ())
         self.procs = []
         self.program = None
         self.program_log = None
@@ -108,7 +111,9 @@ class Session:
         if self.weston:
             # A strip below weston's window, where the pointer can leave it and come back.
             width, height, depth = self.screen.split("x")
-            screen = f"{width}x{int(height) + _STRIP}x{depth}"
+            across = sum(self.scales) if self.scales else 1
+            tallest = max(self.scales) if self.scales else 1
+            screen = f"{int(width) * across}x{int(height) * tallest + _STRIP}x{depth}"
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -147,23 +152,40 @@ class Session:
         width, height = self.screen.split("x")[:2]
         socket = "kolmira-wayland"
         log = os.path.join(self.tmp, "weston.log")
+        config = ["--no-config"]
+        if self.scales:
+            ini = os.path.join(self.tmp, "weston.ini")
+            with open(ini, "w") as f:
+                for i, scale in enumerate(self.scales):
+                    f.write(f"[output]\nname=screen{i}\nscale={scale}\n")
+            config = [f"--config={ini}", f"--output-count={len(self.scales)}"]
         weston = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", "--idle-time=0", "--no-config",
-             "--debug", f"--socket={socket}", f"--width={width}", f"--height={height}", f"--log={log}"]
+            ["weston", "--backend=x11-backend.so", "--use-pixman", "--idle-time=0"] + config +
+            ["--debug", f"--socket={socket}", f"--width={width}", f"--height={height}", f"--log={log}"]
             + (["--xwayland"] if self.xwayland else []),
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(weston)
         self.weston_pid = weston.pid
         self.wayland_env = dict(self.env, WAYLAND_DISPLAY=socket)
+        # The outputs' windows side by side, as the outputs are.
+        left = 0
+        for i, scale in enumerate(self.scales):
+            found = _wait(lambda: re.search(rf'(0x[0-9a-f]+) "Weston Compositor - screen{i}"',
+                                            self.run(["xwininfo", "-root", "-children"], check=False)), 10)
+            if not found:
+                raise RuntimeError(f"weston's output screen{i} did not appear")
+            self.xdotool("windowmove", found[1], left, 0)
+            left += int(width) * scale
         # The shell's panel is up and its fade-in, a surface over everything, is over.
         if not _wait(lambda: "panel for output" in self._scene_graph()
                      and not any(v["title"] == "[no description available]" for v in self.views()), 20):
             raise RuntimeError("weston did not start")
         # weston follows the pointer only once it has entered its window.
         w, h = int(width), int(height)
-        self.xdotool("mousemove", w // 2, h + _STRIP // 2)
+        first = self.scales[0] if self.scales else 1
+        self.xdotool("mousemove", w // 2 * first, h * max(self.scales or (1,)) + _STRIP // 2)
         time.sleep(0.1)
-        self.xdotool("mousemove", w // 2, h // 2)
+        self.xdotool("mousemove", w // 2 * first, h // 2 * first)
         if not _wait(lambda: any(v["role"] == "wl_pointer-cursor" and abs(v["rect"][0] - w // 2) < 32
                                  for v in self.views()), 5):
             raise RuntimeError("weston does not follow the pointer")
@@ -399,7 +421,7 @@ class Session:
             # pause, so that the next click does not make a double-click.
             if self.xwayland and not _wait(lambda: not self._fading(), 5):
                 raise RuntimeError("weston keeps a closed window")
-            self.xdotool("mousemove", *self.free_point(wid), "click", "1")
+            self.xdotool("mousemove", *self.device(*self.free_point(wid))[:2], "click", "1")
             time.sleep(0.6)
             return
         # Without a window manager only the input focus can be set; with one, activate.
@@ -418,12 +440,24 @@ class Session:
             return
         self.xdotool("key", "--clearmodifiers", keys)
 
+    def device(self, x, y):
+        """Where a point of the compositor's space shows on the X screen, and the scale of the
+        output it is on: (x, y, scale). The same point and 1 with one output."""
+        if not self.scales:
+            return x, y, 1
+        width, _ = self.screen_size()
+        i = min(max(x // width, 0), len(self.scales) - 1)
+        left = sum(width * scale for scale in self.scales[:i])
+        return left + (x - i * width) * self.scales[i], y * self.scales[i], self.scales[i]
+
     def screenshot(self, save=None):
         path = os.path.join(self.tmp, "shot.png")
         self.run(["import", "-window", "root", path])
         if self.weston:
-            subprocess.run(["convert", path, "-crop", "x".join(map(str, self.screen_size())) + "+0+0", "+repage", path],
-                           check=True)
+            width, height = self.screen_size()
+            if self.scales:
+                width, height = width * sum(self.scales), height * max(self.scales)
+            subprocess.run(["convert", path, "-crop", f"{width}x{height}+0+0", "+repage", path], check=True)
         if save:
             shutil.copy(path, save)
         raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
@@ -482,7 +516,8 @@ class Panel:
 
     def click(self, button):
         left, top, right, bottom = self.rect(button)
-        self.s.xdotool("mousemove", self.x + (left + right) // 2, self.y + (top + bottom) // 2, "click", "1")
+        x, y, _ = self.s.device(self.x + (left + right) // 2, self.y + (top + bottom) // 2)
+        self.s.xdotool("mousemove", x, y, "click", "1")
 
     def thumb_span(self, slider):
         """Top and bottom of a slider's thumb in client pixels, found in a screenshot: the
