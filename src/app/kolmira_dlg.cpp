@@ -89,12 +89,24 @@ void CKolmiraDlg::CreatePanel() {
     platform::MessageBox(this, "Error creating Dialog");
   }
   if (controlDlg->Exists()) {
+    const platform::Point start = StartPlace(ScreenRect(), WorkArea());
+    MoveTo(start.x, start.y);
     const platform::Rect panel = controlDlg->ScreenRect();
-    const platform::Point at = PanelPlace(ScreenRect(), panel.Width(), panel.Height(), WorkArea());
+    // Wholly on the picture's monitor, or where it is too big for that, on the screen.
+    const platform::Point at = PanelPlace(ScreenRect(), panel.Width(), panel.Height(),
+                                          WorkArea(panel.Width(), panel.Height()));
     controlDlg->MoveTo(at.x, at.y);
     // Shown with the main window, and owned by it: it stays above the canvas.
     controlDlg->Show(platform::Show::Normal);
   }
+}
+
+platform::Point CKolmiraDlg::StartPlace(const platform::Rect& main, const platform::Rect& area) {
+  auto into = [](int at, int size, int low, int high) {
+    return std::max(low, std::min(at, high - size));
+  };
+  return platform::Point{into(main.left, main.Width(), area.left, area.right),
+                         into(main.top, main.Height(), area.top, area.bottom)};
 }
 
 platform::Point CKolmiraDlg::PanelPlace(const platform::Rect& main, int width, int height,

@@ -47,9 +47,12 @@ class RequestLine {
   std::shared_ptr<detail::RequestSlot> slot_;
 };
 
-// Whether a window manager or compositor manages the desktop's windows (their states, moves and
-// stacking); false only on an X server with no window manager.
-bool WindowSystemManagesWindows();
+// Whether the window system maximises windows when asked: false on an X server with no window
+// manager, or with one that has no maximised state (it lists none in _NET_SUPPORTED).
+bool WindowSystemMaximises();
+// Whether the window manager raises a window it activates over the windows it owns, which it
+// then no longer keeps above it (i3).
+bool ActivationRaisesOverOwnedWindows();
 
 // A desktop window with a message table: numbered messages, one handler each, everything
 // else to the default handling. Everything here is for the user-interface thread only, except
@@ -82,8 +85,8 @@ class Window : public CanvasSurface {
     return Requests().Request(id, w, l);
   }
 
-  // Hide, show, maximise, restore, minimise: the window system's own states wherever something
-  // manages the windows, else by hand. A window shown before its owner appears with it.
+  // Hide, show, maximise, restore, minimise: the window system's own states wherever it has
+  // them, else by hand. A window shown before its owner appears with it.
   void Show(Show how);
   // Raises a shown window and gives it the keyboard focus, where the window system lets it.
   void BringToFront();
@@ -98,8 +101,9 @@ class Window : public CanvasSurface {
   Rect ClientRect() const;
   // The window's frame position and size on the screen, logical pixels.
   Rect ScreenRect() const;
-  // The part of the window's screen that windows may take (without panels and docks).
-  Rect WorkArea() const;
+  // The part of the window's screen that windows may take (without panels and docks); given a
+  // size too big for that monitor, the part of all the monitors together.
+  Rect WorkArea(int width = 0, int height = 0) const;
   void MoveTo(int x, int y);
   double DevicePixelRatio() const;
   Window* Parent() const { return parent_; }
