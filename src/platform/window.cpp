@@ -298,15 +298,6 @@ QRect ScreenArea(QWidget* w) {
   return s ? s->availableGeometry() : QRect(0, 0, 1920, 1080);
 }
 
-// The free part of the window's monitor, or for a window too big for it of all the monitors
-// together (a monitor's part of the desktop's panels aside).
-QRect FreeAreaFor(QWidget* w, QSize size) {
-  const QRect monitor = ScreenArea(w);
-  if (size.width() <= monitor.width() && size.height() <= monitor.height()) return monitor;
-  QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-  return s ? s->availableVirtualGeometry() : monitor;
-}
-
 // Set on a window whose owner is not shown yet: it is shown right after its owner.
 constexpr char kWaitingForOwner[] = "kolmiraWaitingForOwner";
 constexpr char kHandMaximized[] = "kolmiraMaximized";
@@ -405,7 +396,7 @@ class FramedOnScreen : public QObject {
       return false;
     }
     const QRect frame = host_->frameGeometry();
-    const QRect area = FreeAreaFor(host_, frame.size());
+    const QRect area = ScreenArea(host_);
     auto into = [](int low, int high, int areaLow, int areaHigh) {
       if (high > areaHigh) return std::max(areaHigh - high, areaLow - low);
       return low < areaLow ? areaLow - low : 0;
@@ -508,10 +499,9 @@ void Window::BringToFront() {
   host_->activateWindow();
 }
 
-Rect Window::WorkArea(int width, int height) const {
+Rect Window::WorkArea() const {
   if (!host_) return {};
-  const QRect a =
-      width > 0 || height > 0 ? FreeAreaFor(host_, QSize(width, height)) : ScreenArea(host_);
+  const QRect a = ScreenArea(host_);
   return Rect{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
 }
 

@@ -101,9 +101,8 @@ class Window : public CanvasSurface {
   Rect ClientRect() const;
   // The window's frame position and size on the screen, logical pixels.
   Rect ScreenRect() const;
-  // The part of the window's screen that windows may take (without panels and docks); given a
-  // size too big for that monitor, the part of all the monitors together.
-  Rect WorkArea(int width = 0, int height = 0) const;
+  // The part of the window's screen that windows may take (without panels and docks).
+  Rect WorkArea() const;
   void MoveTo(int x, int y);
   double DevicePixelRatio() const;
   Window* Parent() const { return parent_; }

@@ -61,6 +61,20 @@ const PlaceCase kPlaceCases[] = {
      {0, 32, 800, 600},
      {43, 32}},
     {"AtTheAreasCornerWhenLargerThanIt", {0, 0, 480, 325}, 900, 700, {0, 0, 800, 600}, {0, 0}},
+    // One of two monitors side by side, narrower than the panel: below the canvas, from the
+    // monitor's left edge.
+    {"BelowFromTheEdgeWhenWiderThanTheArea",
+     {0, 0, 480, 325},
+     765,
+     354,
+     {0, 0, 683, 768},
+     {0, 325}},
+    {"RightFromTheTopWhenTallerThanTheArea",
+     {0, 0, 480, 325},
+     400,
+     900,
+     {0, 0, 1366, 768},
+     {480, 0}},
 };
 
 class PanelPlace : public ::testing::TestWithParam<PlaceCase> {};

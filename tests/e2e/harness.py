@@ -484,19 +484,25 @@ class Session:
         return self.run(["xdotool"] + [str(a) for a in args])
 
     def free_point(self, wid):
-        """A point of the window's client that no other window covers, frames included: where
-        a click lands on it. (weston's X server gives a click to the X window under it, and the
+        """A point of the window's client that no other window of the program's covers, frames
+        included: where a click lands on it. (weston's X server gives a click to the X window under it, and the
         window weston frames an X client in takes in the margin for the frame's shadow: a click
         there on a window below is lost.)"""
         x, y, w, h = self.geometry(wid)
-        if not self.weston:
-            return x + w // 2, y + h // 2
-        views = [v for v in self.views() if v["role"] != "wl_pointer-cursor"]
-        index = next(i for i, v in enumerate(views) if self._is(wid)(v))
         above = []
-        for v in views[:index]:
-            (vx, vy, vw, vh), (fl, ft, fr, fb) = v["rect"], v["frame"]
-            above.append((vx - fl, vy - ft, vw + fl + fr, vh + ft + fb))
+        if not self.weston:
+            # The program's other windows, which stay above the picture (a window manager may
+            # put the panel over it: i3 shows a panel again on the monitor in use).
+            for other in self._shown():
+                if other != wid:
+                    (ox, oy, ow, oh), (fl, ft, fr, fb) = self.geometry(other), self.frame(other)
+                    above.append((ox - fl, oy - ft, ow + fl + fr, oh + ft + fb))
+        else:
+            views = [v for v in self.views() if v["role"] != "wl_pointer-cursor"]
+            index = next(i for i, v in enumerate(views) if self._is(wid)(v))
+            for v in views[:index]:
+                (vx, vy, vw, vh), (fl, ft, fr, fb) = v["rect"], v["frame"]
+                above.append((vx - fl, vy - ft, vw + fl + fr, vh + ft + fb))
         for px, py in ((x + w // 2, y + h // 2), (x + 4, y + 4), (x + w - 5, y + h - 5), (x + 4, y + h - 5),
                        (x + w - 5, y + 4)):
             if not any(ax <= px < ax + aw and ay <= py < ay + ah for ax, ay, aw, ah in above):

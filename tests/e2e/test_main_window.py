@@ -108,8 +108,13 @@ class OnDesktop(unittest.TestCase):
             main, panel = self.start(s)
             Panel(s, panel).click("kMaxWinId")
             self.assertTrue(until(lambda: s.geometry(main) == s.work_area(main)))
-            # A click on the picture where the panel is not.
+            # A click on the picture where the panel is not, once the picture shows maximised
+            # (a compositing window manager shows it some time after it has its size, and until
+            # then mutter gives the click to no window): frames change the far quarter, where a
+            # desktop's background would stay still.
             mx, my, mw, mh = s.geometry(main)
+            grown = (mx + mw // 2, my + mh // 2, mx + mw, my + mh)
+            self.assertTrue(until(lambda: _changes(s, grown), 5), "the maximised picture is shown")
             s.xdotool("mousemove", mx + mw - 20, my + mh - 20, "click", "1")
             time.sleep(0.6)
             if s.wm == "i3":
@@ -167,7 +172,9 @@ class OnDesktop(unittest.TestCase):
             # Without a window manager the window follows every motion exactly. An X11 window
             # manager's move takes over from a motion or so later, which it does not make up; a
             # Wayland compositor's starts where the drag distance was passed and misses that.
-            slack = {None: 0, "openbox": 6, "weston": 14}.get(s.wm, 6)
+            # mutter's move starts a few motions after the request, the more the busier the
+            # machine, and does not make them up.
+            slack = {None: 0, "weston": 14, "mutter": 30, "gnome-shell": 30}.get(s.wm, 6)
             self.assertTrue(until(lambda: _near(s.geometry(main)[:2], (x + 150, y + 80), slack)),
                             f"moved to {s.geometry(main)[:2]}, from {(x, y)}")
             self.end(s, main)
@@ -310,6 +317,13 @@ def _menu_open(s, main, panel):
     # The menu is the one window that no window manager manages.
     return any("Override Redirect State: yes" in s.run(["xwininfo", "-id", w], check=False, env=s.x_env)
                for w in out.split() if int(w) not in (main, panel))
+
+
+def _changes(s, rect):
+    """Whether the screen changes in the rectangle (left, top, right, bottom) within a moment."""
+    first = s.screenshot().crop(*rect).data
+    time.sleep(0.2)
+    return s.screenshot().crop(*rect).data != first
 
 
 def _size_hints(s, wid):
