@@ -53,9 +53,12 @@ class RequestLine {
 // The shortest interval of a timer: a shorter one ticks this often.
 constexpr unsigned kShortestTimerMs = 10;
 
-// Whether a window manager or compositor manages the desktop's windows (their states, moves and
-// stacking); false only on an X server with no window manager.
-bool WindowSystemManagesWindows();
+// Whether the window system maximises windows when asked: false on an X server with no window
+// manager, or with one that has no maximised state (it lists none in _NET_SUPPORTED).
+bool WindowSystemMaximises();
+// Whether the window manager raises a window it activates over the windows it owns, which it
+// then no longer keeps above it (i3).
+bool ActivationRaisesOverOwnedWindows();
 
 // A desktop window with a message table: numbered messages, one handler each, everything
 // else to the default handling. Everything here is for the user-interface thread only, except
@@ -88,8 +91,8 @@ class Window : public CanvasSurface {
     return Requests().Request(id, w, l);
   }
 
-  // Hide, show, maximise, restore, minimise: the window system's own states wherever something
-  // manages the windows, else by hand. A window shown before its owner appears with it.
+  // Hide, show, maximise, restore, minimise: the window system's own states wherever it has
+  // them, else by hand. A window shown before its owner appears with it.
   void Show(Show how);
   // Raises a shown window and gives it the keyboard focus, where the window system lets it.
   void BringToFront();
