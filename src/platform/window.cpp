@@ -441,6 +441,12 @@ bool ActivationRaisesOverOwnedWindows() {
   return x11 && x11->connection() && X11WindowManagerName(x11->connection()) == "i3";
 }
 
+bool WindowSystemManagesWindows() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11 && x11->connection()) return X11WindowManagerCheck(x11->connection()) != XCB_WINDOW_NONE;
+  return true;
+}
+
 bool WindowSystemMaximises() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (x11 && x11->connection()) return X11WindowManagerMaximises(x11->connection());

@@ -53,6 +53,9 @@ class RequestLine {
 // The shortest interval of a timer: a shorter one ticks this often.
 constexpr unsigned kShortestTimerMs = 10;
 
+// Whether a window manager or compositor manages the desktop's windows (their states, moves and
+// stacking); false only on an X server with no window manager.
+bool WindowSystemManagesWindows();
 // Whether the window system maximises windows when asked: false on an X server with no window
 // manager, or with one that has no maximised state (it lists none in _NET_SUPPORTED).
 bool WindowSystemMaximises();
