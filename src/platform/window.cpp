@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/application.h"
+#include "platform/compositor_placement.h"
 #include "platform/host_widget.h"
 #include "platform/icon.h"
 #include "platform/system_menu.h"
@@ -295,6 +296,8 @@ void Window::ShowNow() {
   }
   host_->setProperty(kWaitingForOwner, false);
   host_->show();
+  // A modal box is left to the compositor, which puts it over its owner.
+  if (host_->windowModality() == Qt::NonModal) detail::TellCompositorThePlace(host_);
   for (QWidget* child : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     auto* owned = dynamic_cast<detail::HostWidget*>(child);
     if (owned && owned->property(kWaitingForOwner).toBool() && owned->owner())
@@ -373,7 +376,9 @@ Rect Window::ScreenRect() const {
 }
 
 void Window::MoveTo(int x, int y) {
-  if (host_) host_->move(x, y);
+  if (!host_) return;
+  host_->move(x, y);
+  detail::PlaceChanged(host_);
 }
 
 double Window::DevicePixelRatio() const { return host_ ? host_->devicePixelRatioF() : 1.0; }

@@ -62,11 +62,13 @@ class Image:
 
 # The desktops the program is tried on: X11 with a window manager, X11 with none, Wayland
 # (weston nested in Xvfb with its X11 backend, so that xdotool's input reaches it), and the
-# same Wayland session with the program on its X server (XWayland, weston's window manager).
-DESKTOPS = ("x11-openbox", "x11", "wayland", "xwayland")
+# same Wayland session with the program on its X server (XWayland, weston's window manager);
+# and KDE Plasma's compositor, KWin, on Wayland.
+DESKTOPS = ("x11-openbox", "x11", "wayland", "xwayland", "kwin-wayland")
 DESKTOP = os.environ.get("KOLMIRA_DESKTOP", "x11")
 # What manages the windows on each.
-WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston", "xwayland": "weston"}
+WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston", "xwayland": "weston",
+                   "kwin-wayland": "kwin"}
 
 _STRIP = 16  # pixels of X screen below weston's window
 _SHADOW = 32  # weston's margin for the shadow round the frame it draws for an X client
@@ -92,9 +94,12 @@ class Session:
         self.desktop = desktop or {"openbox": "x11-openbox", None: "x11"}[wm]
         # Whether something manages the windows; the tests ask it as `s.wm`.
         self.wm = WINDOW_MANAGERS[self.desktop]
-        self.wayland = self.desktop == "wayland"  # the program a Wayland client
+        self.wayland = self.desktop in ("wayland", "kwin-wayland")  # the program a Wayland client
         self.xwayland = self.desktop == "xwayland"  # the program an X client of weston's X server
-        self.weston = self.wayland or self.xwayland
+        self.weston = self.wm == "weston"
+        self.kwin = self.wm == "kwin"
+        # A compositor nested in the X server holds the windows: only it gives the keyboard.
+        self.nested = self.weston or self.kwin
         self.screen = screen
         self.procs = []
         self.program = None
@@ -141,7 +146,91 @@ class Session:
                 raise RuntimeError("openbox did not start")
         if self.weston:
             self._start_weston()
+        if self.kwin:
+            self._start_kwin()
         return self
+
+    def _start_kwin(self):
+        # KWin talks to its own session bus, reads and writes its settings under the session's
+        # folder, and prints what a script asks it to (views()). The installed binary carries a
+        # file capability that a root sandbox refuses: a copy runs, under the same name, which
+        # KWin's platform plugin asks for.
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=self.env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.procs.append(bus)
+        address = bus.stdout.readline().strip()
+        bus.stdout.close()
+        if not address:
+            raise RuntimeError("the session bus did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.makedirs(os.path.join(self.tmp, "bin"))
+        binary = shutil.copy("/usr/bin/kwin_wayland", os.path.join(self.tmp, "bin", "kwin_wayland"))
+        width, height = self.screen.split("x")[:2]
+        socket = "kolmira-kwin"
+        self.kwin_log = os.path.join(self.tmp, "kwin.log")
+        env = dict(self.env, XDG_CONFIG_HOME=os.path.join(self.tmp, "config"),
+                   QT_LOGGING_RULES="kwin_scripting.debug=true")
+        with open(self.kwin_log, "w") as log:
+            kwin = subprocess.Popen([binary, "--x11-display", self.display, "--width", width, "--height", height,
+                                     "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities",
+                                     "--socket", socket], env=env, stdout=log, stderr=subprocess.STDOUT)
+        self.procs.append(kwin)
+        self.wayland_env = dict(self.env, WAYLAND_DISPLAY=socket)
+        if not _wait(lambda: os.path.exists(os.path.join(self.tmp, socket)) and self._kwin_query() is not None, 20):
+            raise RuntimeError("KWin did not start")
+        self.program_env = dict(self.wayland_env, XDG_SESSION_TYPE="wayland")
+        del self.program_env["DISPLAY"]
+
+    _KWIN_SCRIPT = """
+var area = workspace.clientArea(KWin.MaximizeArea, workspace.activeScreen, workspace.currentDesktop);
+print("KOLMIRA-AREA " + area.x + " " + area.y + " " + area.width + " " + area.height);
+var cs = workspace.clientList();
+for (var i = 0; i < cs.length; i++) {
+  var c = cs[i];
+  var b = c.bufferGeometry;
+  print("KOLMIRA-VIEW\t" + [c.stackingOrder, c.pid, c.minimized, c.x, c.y, c.width, c.height, b.x, b.y, b.width,
+                             b.height, c.resizeable, c.maximizable, c.minimizable, c.popupWindow, c.caption].join("\t"));
+}
+print("KOLMIRA-END " + ID);
+"""
+
+    def _kwin_query(self):
+        """KWin's windows and work area, from a script it runs and prints (None: it did not
+        answer). Its scripts see no menus."""
+        self._kwin_queries = getattr(self, "_kwin_queries", 0) + 1
+        tag = f"q{self._kwin_queries}"
+        path = os.path.join(self.tmp, f"{tag}.js")
+        with open(path, "w") as f:
+            f.write(self._KWIN_SCRIPT.replace("ID", f'"{tag}"'))
+        call = ["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin"]
+        out = self.run(call + ["/Scripting", "org.kde.kwin.Scripting.loadScript", f"string:{path}", f"string:{tag}"],
+                       check=False)
+        m = re.search(r"int32 (-?\d+)", out)
+        if not m or int(m[1]) < 0:
+            return None
+        self.run(call + [f"/{m[1]}", "org.kde.kwin.Script.run"], check=False)
+        done = _wait(lambda: f"KOLMIRA-END {tag}\n" in _read(self.kwin_log), 5, 0.02)
+        self.run(call + ["/Scripting", "org.kde.kwin.Scripting.unloadScript", f"string:{tag}"], check=False)
+        if not done:
+            return None
+        text = _read(self.kwin_log)
+        text = text[:text.index(f"KOLMIRA-END {tag}\n")]
+        text = text[text.rindex("KOLMIRA-AREA "):]
+        area = tuple(int(float(v)) for v in re.match(r"KOLMIRA-AREA (\S+) (\S+) (\S+) (\S+)", text).groups())
+        views = []
+        for line in re.findall(r"KOLMIRA-VIEW\t(.*)", text):
+            f = line.split("\t")
+            if f[2] == "true":
+                continue  # a minimised window is not shown
+            x, y, w, h, bx, by, bw, bh = (round(float(v)) for v in f[3:11])
+            # The client area, and how far KWin's frame reaches past it.
+            popup = f[14] == "true"
+            views.append((int(f[0]), {"role": "xdg_popup" if popup else "xdg_toplevel", "pid": int(f[1]), "sid": 0,
+                                      "toplevel": not popup, "title": f[15], "rect": (bx, by, bw, bh),
+                                      "frame": (bx - x, by - y, x + w - bx - bw, y + h - by - bh),
+                                      "offers": {a for a, v in zip(("resize", "maximize", "minimize"), f[11:14])
+                                                 if v == "true"}}))
+        return area, [v for _, v in sorted(views, key=lambda v: -v[0])]
 
     def _start_weston(self):
         width, height = self.screen.split("x")[:2]
@@ -226,6 +315,11 @@ class Session:
     def views(self):
         """The mapped surfaces, topmost first: dicts of role, pid, sid, title, and the client
         area (x, y, width, height): the opaque part, which leaves out client-side decorations."""
+        if self.kwin:
+            answer = self._kwin_query()
+            if answer is None:
+                raise RuntimeError("KWin does not answer")
+            return answer[1]
         found = []
         for m in _VIEW.finditer(self._scene_graph()):
             title = re.match(r"top-level window '(.*)'(?: of |$)", m["what"])
@@ -354,6 +448,8 @@ class Session:
     def work_area(self):
         """(x, y, width, height) of the screen less the desktop's panels."""
         width, height = self.screen_size()
+        if self.kwin:
+            return self._kwin_query()[0]
         if self.weston:
             panel = next((v for v in self.views() if v["title"].startswith("panel for output")), None)
             top = panel["rect"][3] if panel else 0
@@ -371,7 +467,7 @@ class Session:
         window weston frames an X client in takes in the margin for the frame's shadow: a click
         there on a window below is lost.)"""
         x, y, w, h = self.geometry(wid)
-        if not self.weston:
+        if not self.nested:
             return x + w // 2, y + h // 2
         views = [v for v in self.views() if v["role"] != "wl_pointer-cursor"]
         index = next(i for i, v in enumerate(views) if self._is(wid)(v))
@@ -394,7 +490,7 @@ class Session:
                 (v["title"] == "[no description available]" or v["toplevel"] and v["title"] not in live)]
 
     def focus(self, wid):
-        if self.weston:
+        if self.nested:
             # Only the compositor gives the keyboard, to the window a click lands on. Then a
             # pause, so that the next click does not make a double-click.
             if self.xwayland and not _wait(lambda: not self._fading(), 5):
@@ -410,7 +506,7 @@ class Session:
 
     def key(self, wid, keys):
         self.focus(wid)
-        if self.weston:
+        if self.nested:
             # Held a moment, as a hand holds a key: weston takes a menu's request for the
             # keyboard only until the key that opened it is let go. (It loses keys that come
             # with xdotool's modifier clearing; no modifiers are held here.)

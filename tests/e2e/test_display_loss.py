@@ -18,7 +18,7 @@ class DisplayLoss(unittest.TestCase):
                     time.sleep(0.5)  # frames running
                     # The program's display: the X server, or on Wayland the compositor (which
                     # takes its X server with it).
-                    display = s.procs[-1] if s.weston else s.procs[0]
+                    display = s.procs[-1] if s.nested else s.procs[0]
                     lost = time.monotonic()
                     display.send_signal(how)
                     display.wait(5)

@@ -140,7 +140,7 @@ class OnDesktop(unittest.TestCase):
             # Without a window manager the window follows every motion exactly. An X11 window
             # manager's move takes over from a motion or so later, which it does not make up; a
             # Wayland compositor's starts where the drag distance was passed and misses that.
-            slack = {None: 0, "openbox": 6, "weston": 14}[s.wm]
+            slack = {None: 0, "openbox": 6, "weston": 14, "kwin": 10}[s.wm]
             self.assertTrue(until(lambda: _near(s.geometry(main)[:2], (x + 150, y + 80), slack)),
                             f"moved to {s.geometry(main)[:2]}, from {(x, y)}")
             self.end(s, main)
@@ -197,7 +197,11 @@ class OnDesktop(unittest.TestCase):
         with self.session() as s:
             main, panel = self.start(s)
             x, y, w, h = s.geometry(panel)
-            if s.wayland:
+            if s.kwin:
+                # KWin draws the frame (here without a decoration plugin: none) and offers what
+                # the window's sizes allow.
+                self.assertEqual(s._view(panel)["offers"] & {"resize", "maximize"}, set(), "no resize or maximise")
+            elif s.wayland:
                 # The frame is Qt's own, which draws minimise and maximise whatever the window's
                 # flags say. A maximise leaves the panel as it was (the compositor would end the
                 # program for a window that keeps its size when maximised).
