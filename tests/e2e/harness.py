@@ -1,6 +1,7 @@
 """Drives the real program under Xvfb: start it, find its windows, send real input, look at
 screenshots."""
 
+import json
 import os
 import re
 import select
@@ -63,12 +64,12 @@ class Image:
 # The desktops the program is tried on: X11 with a window manager, X11 with none, Wayland
 # (weston nested in Xvfb with its X11 backend, so that xdotool's input reaches it), and the
 # same Wayland session with the program on its X server (XWayland, weston's window manager);
-# and KDE Plasma's compositor, KWin, on Wayland.
-DESKTOPS = ("x11-openbox", "x11", "wayland", "xwayland", "kwin-wayland")
+# and the compositors of KDE Plasma (KWin) and GNOME (GNOME Shell) on Wayland.
+DESKTOPS = ("x11-openbox", "x11", "wayland", "xwayland", "kwin-wayland", "gnome-wayland")
 DESKTOP = os.environ.get("KOLMIRA_DESKTOP", "x11")
 # What manages the windows on each.
 WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston", "xwayland": "weston",
-                   "kwin-wayland": "kwin"}
+                   "kwin-wayland": "kwin", "gnome-wayland": "gnome-shell"}
 
 _STRIP = 16  # pixels of X screen below weston's window
 _SHADOW = 32  # weston's margin for the shadow round the frame it draws for an X client
@@ -94,12 +95,13 @@ class Session:
         self.desktop = desktop or {"openbox": "x11-openbox", None: "x11"}[wm]
         # Whether something manages the windows; the tests ask it as `s.wm`.
         self.wm = WINDOW_MANAGERS[self.desktop]
-        self.wayland = self.desktop in ("wayland", "kwin-wayland")  # the program a Wayland client
+        self.wayland = self.desktop in ("wayland", "kwin-wayland", "gnome-wayland")  # the program a Wayland client
         self.xwayland = self.desktop == "xwayland"  # the program an X client of weston's X server
         self.weston = self.wm == "weston"
         self.kwin = self.wm == "kwin"
+        self.gnome = self.wm == "gnome-shell"
         # A compositor nested in the X server holds the windows: only it gives the keyboard.
-        self.nested = self.weston or self.kwin
+        self.nested = self.weston or self.kwin or self.gnome
         self.screen = screen
         self.procs = []
         self.program = None
@@ -148,21 +150,111 @@ class Session:
             self._start_weston()
         if self.kwin:
             self._start_kwin()
+        if self.gnome:
+            self._start_gnome_shell()
         return self
 
-    def _start_kwin(self):
-        # KWin talks to its own session bus, reads and writes its settings under the session's
-        # folder, and prints what a script asks it to (views()). The installed binary carries a
-        # file capability that a root sandbox refuses: a copy runs, under the same name, which
-        # KWin's platform plugin asks for.
+    def _start_bus(self):
+        """A D-Bus daemon of the session's own; its address."""
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=self.env,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.procs.append(bus)
         address = bus.stdout.readline().strip()
         bus.stdout.close()
         if not address:
-            raise RuntimeError("the session bus did not start")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+            raise RuntimeError("a bus did not start")
+        return address
+
+    _GNOME_PROBE = """const Main = imports.ui.main;
+function init() {}
+function enable() {
+  global.context.unsafe_mode = true;  // lets Eval answer views()
+  Main.messageTray.bannerBlocked = true;  // no notice over the windows
+  if (Main.layoutManager._startingUp)
+    Main.layoutManager.connect('startup-complete', () => Main.overview.hide());
+  else
+    Main.overview.hide();
+}
+function disable() {}
+"""
+
+    def _start_gnome_shell(self):
+        # GNOME Shell on a session bus and a system bus of its own (it gives up without one),
+        # its settings in a file under the session's folder, with one extension of the test's:
+        # it lets Eval answer, keeps notices away and leaves the overview a desktop starts in.
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus()
+        system_bus = self._start_bus()
+        uuid = "kolmira-probe@kolmira.test"
+        extension = os.path.join(self.tmp, "data", "gnome-shell", "extensions", uuid)
+        os.makedirs(extension)
+        with open(os.path.join(extension, "metadata.json"), "w") as f:
+            f.write(f'{{"uuid": "{uuid}", "name": "probe", "description": "probe", "shell-version": ["43"]}}')
+        with open(os.path.join(extension, "extension.js"), "w") as f:
+            f.write(self._GNOME_PROBE)
+        settings = os.path.join(self.tmp, "config", "glib-2.0", "settings")
+        os.makedirs(settings)
+        with open(os.path.join(settings, "keyfile"), "w") as f:
+            f.write(f"[org/gnome/shell]\nenabled-extensions=['{uuid}']\nwelcome-dialog-last-shown-version='999'\n")
+        width, height = self.screen.split("x")[:2]
+        socket = "kolmira-gnome"
+        self.env.update(XDG_CONFIG_HOME=os.path.join(self.tmp, "config"), XDG_DATA_HOME=os.path.join(self.tmp, "data"),
+                        GSETTINGS_BACKEND="keyfile")
+        env = dict(self.env, DBUS_SYSTEM_BUS_ADDRESS=system_bus, MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width}x{height}")
+        shell = subprocess.Popen(["gnome-shell", "--wayland", "--nested", "--no-x11", "--wayland-display", socket],
+                                 env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(shell)
+        self.wayland_env = dict(self.env, WAYLAND_DISPLAY=socket)
+        ready = "Main.layoutManager._startingUp === false && !Main.overview.visible && !Main.overview.animationInProgress"
+        if not _wait(lambda: self._gnome_eval(ready) is True, 30):
+            raise RuntimeError("GNOME Shell did not start")
+        self.program_env = dict(self.wayland_env, XDG_SESSION_TYPE="wayland")
+        del self.program_env["DISPLAY"]
+
+    def _gnome_eval(self, script):
+        """What GNOME Shell makes of a script, as JSON (None: it did not answer)."""
+        out = subprocess.run(["gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path",
+                              "/org/gnome/Shell", "--method", "org.gnome.Shell.Eval", script],
+                             env=self.env, capture_output=True, text=True, timeout=30).stdout
+        m = re.match(r"\((true|false), '(.*)'\)\s*$", out, re.S)
+        if not m or m[1] != "true":
+            return None
+        return json.loads(m[2].encode().decode("unicode_escape")) if m[2] else None
+
+    # Qt draws the frames on GNOME (its "bradient" decorations): 3 px at the sides and the
+    # bottom, a title bar of 30, round every window but the captionless picture.
+    _QT_FRAME = (3, 30, 3, 3)
+    _GNOME_SCRIPT = """({
+  area: (r => [r.x, r.y, r.width, r.height])(
+    global.workspace_manager.get_active_workspace().get_work_area_for_monitor(global.display.get_primary_monitor())),
+  views: global.get_window_actors().reverse().map(a => a.meta_window).map(w => ({
+    pid: w.get_pid(), title: w.get_title(), minimized: w.minimized, type: w.get_window_type(),
+    rect: (r => [r.x, r.y, r.width, r.height])(w.get_frame_rect()),
+    offers: [w.allows_resize() && 'resize', w.can_maximize() && 'maximize', w.can_minimize() && 'minimize'],
+  }))})"""
+    _GNOME_MENUS = (9, 10)  # Meta.WindowType's DROPDOWN_MENU, POPUP_MENU
+
+    def _gnome_query(self):
+        answer = self._gnome_eval(self._GNOME_SCRIPT)
+        if answer is None:
+            raise RuntimeError("GNOME Shell does not answer")
+        views = []
+        for v in answer["views"]:
+            if v["minimized"]:
+                continue
+            popup = v["type"] in self._GNOME_MENUS
+            fl, ft, fr, fb = (0, 0, 0, 0) if popup or v["title"] == "kolmira" else self._QT_FRAME
+            x, y, w, h = v["rect"]
+            views.append({"role": "xdg_popup" if popup else "xdg_toplevel", "pid": v["pid"], "sid": 0,
+                          "toplevel": not popup, "title": v["title"] or "", "rect": (x + fl, y + ft, w - fl - fr, h - ft - fb),
+                          "frame": (fl, ft, fr, fb), "offers": {o for o in v["offers"] if o}})
+        return tuple(answer["area"]), views
+
+    def _start_kwin(self):
+        # KWin talks to its own session bus, reads and writes its settings under the session's
+        # folder, and prints what a script asks it to (views()). The installed binary carries a
+        # file capability that a root sandbox refuses: a copy runs, under the same name, which
+        # KWin's platform plugin asks for.
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus()
         os.makedirs(os.path.join(self.tmp, "bin"))
         binary = shutil.copy("/usr/bin/kwin_wayland", os.path.join(self.tmp, "bin", "kwin_wayland"))
         width, height = self.screen.split("x")[:2]
@@ -320,6 +412,8 @@ print("KOLMIRA-END " + ID);
             if answer is None:
                 raise RuntimeError("KWin does not answer")
             return answer[1]
+        if self.gnome:
+            return self._gnome_query()[1]
         found = []
         for m in _VIEW.finditer(self._scene_graph()):
             title = re.match(r"top-level window '(.*)'(?: of |$)", m["what"])
@@ -450,6 +544,8 @@ print("KOLMIRA-END " + ID);
         width, height = self.screen_size()
         if self.kwin:
             return self._kwin_query()[0]
+        if self.gnome:
+            return self._gnome_query()[0]
         if self.weston:
             panel = next((v for v in self.views() if v["title"].startswith("panel for output")), None)
             top = panel["rect"][3] if panel else 0

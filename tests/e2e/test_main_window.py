@@ -64,8 +64,8 @@ class OnDesktop(unittest.TestCase):
                 l, t, r, b = max(strips, key=lambda a: max(a[2] - a[0], 0) * max(a[3] - a[1], 0))
                 self.assertTrue(r > l and b > t, "the panel leaves part of the picture uncovered")
                 self.assertGreater(translucent_rectangles(shot.crop(l, t, r, b))[0], 0, "the picture is in view")
-                if s.wm != "weston" and pw <= width - (mx + mw):
-                    # Beside the picture where there is room (a Wayland client cannot place it).
+                if s.wm not in _PLACE_EVERY_WINDOW and pw <= width - (mx + mw):
+                    # Beside the picture where there is room.
                     self.assertEqual((px - left, py - top), (mx + mw, my))
                 self.end(s, main)
 
@@ -140,7 +140,7 @@ class OnDesktop(unittest.TestCase):
             # Without a window manager the window follows every motion exactly. An X11 window
             # manager's move takes over from a motion or so later, which it does not make up; a
             # Wayland compositor's starts where the drag distance was passed and misses that.
-            slack = {None: 0, "openbox": 6, "weston": 14, "kwin": 10}[s.wm]
+            slack = {None: 0, "openbox": 6, "weston": 14, "kwin": 10, "gnome-shell": 14}[s.wm]
             self.assertTrue(until(lambda: _near(s.geometry(main)[:2], (x + 150, y + 80), slack)),
                             f"moved to {s.geometry(main)[:2]}, from {(x, y)}")
             self.end(s, main)
@@ -261,6 +261,10 @@ class OnDesktop(unittest.TestCase):
 
 
 SHOTS = os.environ.get("KOLMIRA_E2E_SHOTS", "")
+
+# Compositors that place every window themselves, where the program cannot tell them a place (a
+# Wayland client can only where the compositor offers a protocol for it, as KWin does).
+_PLACE_EVERY_WINDOW = ("weston", "gnome-shell")
 
 # _MOTIF_WM_HINTS: its functions and its decorations.
 _MWM_MOVE, _MWM_MINIMIZE, _MWM_MAXIMIZE, _MWM_CLOSE = 0x4, 0x8, 0x10, 0x20
