@@ -51,11 +51,12 @@ class LastFrameAnswers : public QObject {
     }
   }
 
-  void Await() {
-    if (answered_.empty()) return;
+  // Whether every frame was answered in time.
+  bool Await(int ms = 150) {
+    if (answered_.empty()) return true;
     qApp->installEventFilter(this);
     for (const auto& [window, answered] : answered_) window->requestUpdate();
-    const QDeadlineTimer deadline(150);
+    const QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired() && std::any_of(answered_.begin(), answered_.end(),
                                                  [](const auto& a) { return !a.second; })) {
       QCoreApplication::processEvents(
@@ -65,6 +66,7 @@ class LastFrameAnswers : public QObject {
       painted_.clear();
     }
     qApp->removeEventFilter(this);
+    return std::all_of(answered_.begin(), answered_.end(), [](const auto& a) { return a.second; });
   }
 
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -300,6 +302,9 @@ QRect ScreenArea(QWidget* w) {
 constexpr char kWaitingForOwner[] = "kolmiraWaitingForOwner";
 constexpr char kHandMaximized[] = "kolmiraMaximized";
 constexpr char kHandNormalGeometry[] = "kolmiraNormalGeometry";
+// A shown Wayland window whose frames the compositor stopped answering (IsOutOfSight).
+constexpr char kOutOfSight[] = "kolmiraOutOfSight";
+constexpr int kFrameAnswerWait = 120;
 
 // On X11 a window manager announces itself with a check window that names itself; one that
 // has gone leaves a stale root property behind, which this catches.
@@ -381,6 +386,13 @@ void Window::Show(platform::Show how) {
       ShowNow();
       break;
     case Show::Restore:
+      if (host_->property(kOutOfSight).toBool()) {
+        // xdg-shell has no way back from minimised: the window is mapped anew.
+        host_->setProperty(kOutOfSight, false);
+        Show(Show::Hide);
+        ShowNow();
+        break;
+      }
       if (host_->property(kHandMaximized).toBool()) {
         host_->setProperty(kHandMaximized, false);
         host_->setGeometry(host_->property(kHandNormalGeometry).toRect());
@@ -401,6 +413,20 @@ void Window::HoldSize(int width, int height) {
   if (!host_) return;
   delete sizeHold_;
   sizeHold_ = new detail::SizeHold(host_, QSize(width, height));
+}
+
+bool Window::IsOutOfSight() {
+  if (!host_ || !host_->isVisible()) return false;
+  if (host_->isMinimized()) return true;
+  if (!OnWayland()) return false;
+  // A Wayland client is not told that its window was minimised (xdg-shell has no such state
+  // here, and the compositor's own frame minimises it without a word), but a compositor answers
+  // only the frames it shows: mutter and KWin leave a minimised window's unanswered. One frame,
+  // painted now, has a few display refreshes to be answered.
+  host_->repaint();
+  const bool shown = LastFrameAnswers(host_, false).Await(kFrameAnswerWait);
+  host_->setProperty(kOutOfSight, !shown);
+  return !shown;
 }
 
 void Window::BringToFront() {

@@ -283,17 +283,15 @@ for (var i = 0; i < cs.length; i++) {
   print("KOLMIRA-VIEW\t" + [c.stackingOrder, c.pid, c.minimized, c.x, c.y, c.width, c.height, b.x, b.y, b.width,
                              b.height, c.resizeable, c.maximizable, c.minimizable, c.popupWindow, c.caption].join("\t"));
 }
-print("KOLMIRA-END " + ID);
 """
 
-    def _kwin_query(self):
-        """KWin's windows and work area, from a script it runs and prints (None: it did not
-        answer). Its scripts see no menus."""
+    def kwin_script(self, script):
+        """Runs a script in KWin; what it printed (None: KWin did not answer)."""
         self._kwin_queries = getattr(self, "_kwin_queries", 0) + 1
         tag = f"q{self._kwin_queries}"
         path = os.path.join(self.tmp, f"{tag}.js")
         with open(path, "w") as f:
-            f.write(self._KWIN_SCRIPT.replace("ID", f'"{tag}"'))
+            f.write(f'{script}\nprint("KOLMIRA-END {tag}");\n')
         call = ["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin"]
         out = self.run(call + ["/Scripting", "org.kde.kwin.Scripting.loadScript", f"string:{path}", f"string:{tag}"],
                        check=False)
@@ -306,7 +304,14 @@ print("KOLMIRA-END " + ID);
         if not done:
             return None
         text = _read(self.kwin_log)
-        text = text[:text.index(f"KOLMIRA-END {tag}\n")]
+        start = text.rfind(f"KOLMIRA-END q{self._kwin_queries - 1}\n") if self._kwin_queries > 1 else 0
+        return text[max(start, 0):text.index(f"KOLMIRA-END {tag}\n")]
+
+    def _kwin_query(self):
+        """KWin's windows and work area (None: it did not answer)."""
+        text = self.kwin_script(self._KWIN_SCRIPT)
+        if text is None:
+            return None
         text = text[text.rindex("KOLMIRA-AREA "):]
         area = tuple(int(float(v)) for v in re.match(r"KOLMIRA-AREA (\S+) (\S+) (\S+) (\S+)", text).groups())
         views = []

@@ -123,6 +123,22 @@ class OnDesktop(unittest.TestCase):
                 self.assertTrue(until(lambda: s.is_viewable(panel) and s.is_viewable(main)), "back together")
                 s.xdotool("mousemove", *s.free_point(main), "click", "3")
                 self.assertTrue(until(lambda: not s.is_viewable(panel)), "and the toggle goes on")
+            if s.gnome or s.kwin:
+                # Minimised from its frame (Qt's own on GNOME; KWin's, as its button does), of
+                # which a Wayland client is told nothing: one right-click brings it back.
+                if s.gnome:
+                    x, y, w, _ = s.geometry(panel)
+                    s.xdotool("mousemove", x + w - 61, y - 15, "click", "1")  # Qt's minimise button
+                else:
+                    s.kwin_script(f"workspace.clientList().filter(c => c.caption == '{s.title(panel)}')"
+                                  f".forEach(c => c.minimized = true);")
+                self.assertTrue(until(lambda: not s.is_viewable(panel)), "minimised")
+                time.sleep(0.5)
+                s.xdotool("mousemove", *s.free_point(main), "click", "3")
+                self.assertTrue(until(lambda: s.is_viewable(panel)), "one right-click brings it back")
+                time.sleep(0.5)
+                s.xdotool("mousemove", *s.free_point(main), "click", "3")
+                self.assertTrue(until(lambda: not s.is_viewable(panel)), "and the toggle goes on")
             self.end(s, main)
 
     def test_drag_moves_the_window_by_the_offset(self):
