@@ -3,10 +3,21 @@
 #include <qpa/qplatformnativeinterface.h>
 #include <wayland-client.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QBasicTimer>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimerEvent>
 #include <QWidget>
 #include <QWindow>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "plasma-shell-client-protocol.h"
 #include "platform/application.h"
@@ -89,10 +100,115 @@ class PlasmaSurface : public QObject {
   org_kde_plasma_surface* surface_;
 };
 
+// sway centres a floating window, and the windows it owns over their owner; it takes commands
+// from its session's clients on its IPC socket (i3's protocol), among them a move to a place.
+// A command names the window by the program's id and the window's title, and finds it only once
+// sway has mapped it: it is sent until it finds it, for a second at most, and not after the
+// window is hidden.
+class SwayMove : public QObject {
+ public:
+  SwayMove(QWidget* window, QPoint at) : QObject(window), window_(window), at_(at) {
+    window->installEventFilter(this);
+    timer_.start(0, this);
+  }
+
+  static bool Offered() { return OnWayland() && std::getenv("SWAYSOCK"); }
+
+ protected:
+  void timerEvent(QTimerEvent*) override {
+    if (Send() || ++tries_ > kTries) {
+      timer_.stop();
+      deleteLater();
+      return;
+    }
+    timer_.start(kRetryMs, this);
+  }
+
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide) {
+      timer_.stop();
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kTries = 40;
+  static constexpr int kRetryMs = 25;
+
+  // A criterion's value: the title as a regular expression that matches it alone.
+  static std::string Exactly(const QString& title) {
+    std::string out = "^";
+    for (const char c : title.toStdString()) {
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ') out += '\\';
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    return out + "$";
+  }
+
+  // Qt names an untitled window after the program.
+  QString ShownTitle() const {
+    const QString title = window_->windowTitle();
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+  }
+
+  // Whether sway found the window and moved it.
+  bool Send() const {
+    const std::string command = "[pid=" + std::to_string(getpid()) + " title=\"" +
+                                Exactly(ShownTitle()) + "\"] move absolute position " +
+                                std::to_string(at_.x()) + " " + std::to_string(at_.y());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;  // nothing to be done
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, std::getenv("SWAYSOCK"), sizeof address.sun_path - 1);
+    std::string reply;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      // "i3-ipc", the payload's length and the message type, RUN_COMMAND (0), in host order.
+      std::string message = "i3-ipc";
+      const std::uint32_t header[2] = {static_cast<std::uint32_t>(command.size()), 0};
+      message.append(reinterpret_cast<const char*>(header), sizeof header);
+      message += command;
+      if (::write(fd, message.data(), message.size()) == static_cast<ssize_t>(message.size())) {
+        char buffer[512];
+        ssize_t n;
+        while (reply.size() < 4096 && (n = ::read(fd, buffer, sizeof buffer)) > 0) {
+          reply.append(buffer, static_cast<std::size_t>(n));
+          if (reply.size() >= 14 &&
+              reply.size() >= 14 + *reinterpret_cast<const std::uint32_t*>(reply.data() + 6))
+            break;
+        }
+      }
+    }
+    ::close(fd);
+    if (reply.empty()) return true;  // sway does not answer: no use asking again
+    return reply.find("\"success\": true") != std::string::npos ||
+           reply.find("\"success\":true") != std::string::npos;
+  }
+
+  QWidget* window_;
+  QPoint at_;
+  QBasicTimer timer_;
+  int tries_ = 0;
+};
+
+// The place the program gave: Qt forgets it when the window is hidden (it cannot learn where
+// the compositor has the window), so it is kept from the first showing.
+QPoint PlaceGiven(QWidget* window) {
+  if (!window->property(kPlace).isValid())
+    window->setProperty(kPlace, window->frameGeometry().topLeft());
+  return window->property(kPlace).toPoint();
+}
+
 }  // namespace
 
 void TellCompositorThePlace(QWidget* window) {
   if (!OnWayland() || !window->windowHandle()) return;
+  if (SwayMove::Offered()) {
+    new SwayMove(window, PlaceGiven(window));
+    return;
+  }
   org_kde_plasma_shell* shell = PlasmaShell::Get();
   if (!shell || PlasmaSurface::Made(window)) return;
   QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
@@ -100,11 +216,7 @@ void TellCompositorThePlace(QWidget* window) {
       static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window->windowHandle()));
   if (!surface) return;
   org_kde_plasma_surface* placed = org_kde_plasma_shell_get_surface(shell, surface);
-  // The place the program gave: Qt forgets it when the window is hidden (it cannot learn where
-  // the compositor has the window), so it is kept from the first showing.
-  if (!window->property(kPlace).isValid())
-    window->setProperty(kPlace, window->frameGeometry().topLeft());
-  const QPoint at = window->property(kPlace).toPoint();
+  const QPoint at = PlaceGiven(window);
   org_kde_plasma_surface_set_position(placed, at.x(), at.y());
   new PlasmaSurface(window, placed);
 }
