@@ -10,13 +10,19 @@
 #include <QBasicTimer>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimerEvent>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "plasma-shell-client-protocol.h"
@@ -100,11 +106,101 @@ class PlasmaSurface : public QObject {
   org_kde_plasma_surface* surface_;
 };
 
-// sway centres a floating window, and the windows it owns over their owner; it takes commands
-// from its session's clients on its IPC socket (i3's protocol), among them a move to a place.
-// A command names the window by the program's id and the window's title, and finds it only once
-// sway has mapped it: it is sent until it finds it, for a second at most, and not after the
-// window is hidden.
+// sway's IPC socket (i3's protocol), which it offers to its session's clients: one request and
+// its answer (empty where sway does not answer).
+QByteArray SwayRequest(std::uint32_t type, const std::string& payload) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return {};
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, std::getenv("SWAYSOCK"), sizeof address.sun_path - 1);
+  QByteArray reply;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    // "i3-ipc", the payload's length and the message type, in host order; the answer alike.
+    std::string message = "i3-ipc";
+    const std::uint32_t header[2] = {static_cast<std::uint32_t>(payload.size()), type};
+    message.append(reinterpret_cast<const char*>(header), sizeof header);
+    message += payload;
+    constexpr int kHeader = 14;
+    if (::write(fd, message.data(), message.size()) == static_cast<ssize_t>(message.size())) {
+      char buffer[4096];
+      ssize_t n;
+      while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+        reply.append(buffer, n);
+        std::uint32_t length = 0;
+        if (reply.size() >= kHeader) std::memcpy(&length, reply.data() + 6, sizeof length);
+        if (reply.size() >= kHeader && reply.size() >= kHeader + static_cast<qsizetype>(length))
+          break;
+      }
+    }
+    reply = reply.mid(kHeader);
+  }
+  ::close(fd);
+  return reply;
+}
+
+bool SwayOffered() { return OnWayland() && std::getenv("SWAYSOCK"); }
+
+// Qt names an untitled window after the program.
+QString ShownTitle(const QWidget* window) {
+  const QString title = window->windowTitle();
+  return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+// The window's container in sway's tree (its frame on the screen) and the output it is on.
+struct SwayNode {
+  QRect frame;
+  QRect output;
+};
+
+std::optional<SwayNode> FindSwayNode(const QWidget* window) {
+  constexpr std::uint32_t kGetTree = 4;
+  const QJsonDocument tree = QJsonDocument::fromJson(SwayRequest(kGetTree, ""));
+  const QString title = ShownTitle(window);
+  auto rect = [](const QJsonValue& r) {
+    return QRect(r["x"].toInt(), r["y"].toInt(), r["width"].toInt(), r["height"].toInt());
+  };
+  std::optional<SwayNode> found;
+  std::function<void(const QJsonObject&, QRect)> walk = [&](const QJsonObject& node, QRect output) {
+    if (found) return;
+    if (node["type"].toString() == QLatin1String("output")) output = rect(node["rect"]);
+    if (node["pid"].toInt() == getpid() && node["name"].toString() == title) {
+      found = SwayNode{rect(node["rect"]), output};
+      return;
+    }
+    for (const char* list : {"nodes", "floating_nodes"})
+      for (const QJsonValue& child : node[QLatin1String(list)].toArray())
+        walk(child.toObject(), output);
+  };
+  walk(tree.object(), QRect());
+  return found;
+}
+
+// A criterion that names the window alone: the program's id, and the title as a regular
+// expression that matches it alone.
+std::string SwayCriteria(const QWidget* window) {
+  std::string title = "^";
+  for (const char c : ShownTitle(window).toStdString()) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ') title += '\\';
+    if (c == '"' || c == '\\') title += '\\';
+    title += c;
+  }
+  return "[pid=" + std::to_string(getpid()) + " title=\"" + title + "$\"] ";
+}
+
+// Whether sway found the window and did what the command says.
+bool SwayCommand(const QWidget* window, const std::string& command) {
+  constexpr std::uint32_t kRunCommand = 0;
+  const QByteArray reply = SwayRequest(kRunCommand, SwayCriteria(window) + command);
+  if (reply.isEmpty()) return true;  // sway does not answer: no use asking again
+  const QJsonArray results = QJsonDocument::fromJson(reply).array();
+  return !results.isEmpty() && results[0]["success"].toBool();
+}
+
+// sway centres a floating window, and the windows it owns over their owner. It moves a window
+// its IPC names, once it has mapped it: the move is asked until sway finds the window, for a
+// second at most, and not after the window is hidden; a frame sway draws round the window (of
+// which Qt knows nothing) is kept on the output too.
 class SwayMove : public QObject {
  public:
   SwayMove(QWidget* window, QPoint at) : QObject(window), window_(window), at_(at) {
@@ -112,11 +208,9 @@ class SwayMove : public QObject {
     timer_.start(0, this);
   }
 
-  static bool Offered() { return OnWayland() && std::getenv("SWAYSOCK"); }
-
  protected:
   void timerEvent(QTimerEvent*) override {
-    if (Send() || ++tries_ > kTries) {
+    if (Move() || ++tries_ > kTries) {
       timer_.stop();
       deleteLater();
       return;
@@ -136,55 +230,21 @@ class SwayMove : public QObject {
   static constexpr int kTries = 40;
   static constexpr int kRetryMs = 25;
 
-  // A criterion's value: the title as a regular expression that matches it alone.
-  static std::string Exactly(const QString& title) {
-    std::string out = "^";
-    for (const char c : title.toStdString()) {
-      if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ') out += '\\';
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
+  bool Move() const {
+    if (!SwayCommand(window_, MoveTo(at_))) return false;
+    if (const std::optional<SwayNode> node = FindSwayNode(window_);
+        node && node->output.isValid()) {
+      const QRect& f = node->frame;
+      const QRect& o = node->output;
+      const QPoint inside(std::max(o.left(), std::min(f.left(), o.right() + 1 - f.width())),
+                          std::max(o.top(), std::min(f.top(), o.bottom() + 1 - f.height())));
+      if (inside != f.topLeft()) SwayCommand(window_, MoveTo(inside));
     }
-    return out + "$";
+    return true;
   }
 
-  // Qt names an untitled window after the program.
-  QString ShownTitle() const {
-    const QString title = window_->windowTitle();
-    return title.isEmpty() ? QCoreApplication::applicationName() : title;
-  }
-
-  // Whether sway found the window and moved it.
-  bool Send() const {
-    const std::string command = "[pid=" + std::to_string(getpid()) + " title=\"" +
-                                Exactly(ShownTitle()) + "\"] move absolute position " +
-                                std::to_string(at_.x()) + " " + std::to_string(at_.y());
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return true;  // nothing to be done
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, std::getenv("SWAYSOCK"), sizeof address.sun_path - 1);
-    std::string reply;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-      // "i3-ipc", the payload's length and the message type, RUN_COMMAND (0), in host order.
-      std::string message = "i3-ipc";
-      const std::uint32_t header[2] = {static_cast<std::uint32_t>(command.size()), 0};
-      message.append(reinterpret_cast<const char*>(header), sizeof header);
-      message += command;
-      if (::write(fd, message.data(), message.size()) == static_cast<ssize_t>(message.size())) {
-        char buffer[512];
-        ssize_t n;
-        while (reply.size() < 4096 && (n = ::read(fd, buffer, sizeof buffer)) > 0) {
-          reply.append(buffer, static_cast<std::size_t>(n));
-          if (reply.size() >= 14 &&
-              reply.size() >= 14 + *reinterpret_cast<const std::uint32_t*>(reply.data() + 6))
-            break;
-        }
-      }
-    }
-    ::close(fd);
-    if (reply.empty()) return true;  // sway does not answer: no use asking again
-    return reply.find("\"success\": true") != std::string::npos ||
-           reply.find("\"success\":true") != std::string::npos;
+  static std::string MoveTo(QPoint p) {
+    return "move absolute position " + std::to_string(p.x()) + " " + std::to_string(p.y());
   }
 
   QWidget* window_;
@@ -205,7 +265,7 @@ QPoint PlaceGiven(QWidget* window) {
 
 void TellCompositorThePlace(QWidget* window) {
   if (!OnWayland() || !window->windowHandle()) return;
-  if (SwayMove::Offered()) {
+  if (SwayOffered()) {
     new SwayMove(window, PlaceGiven(window));
     return;
   }
@@ -222,5 +282,20 @@ void TellCompositorThePlace(QWidget* window) {
 }
 
 void PlaceChanged(QWidget* window) { window->setProperty(kPlace, QVariant()); }
+
+// sway 1.7 has no maximised state for a floating window: it answers a request for one with a
+// configure that leaves the window as it was.
+bool CompositorMaximises() { return !SwayOffered(); }
+
+std::optional<QPoint> CompositorPlaceOf(const QWidget* window) {
+  if (!SwayOffered()) return std::nullopt;
+  const std::optional<SwayNode> node = FindSwayNode(window);
+  if (!node) return std::nullopt;
+  return node->frame.topLeft();
+}
+
+void MoveInCompositor(QWidget* window, QPoint at) {
+  if (SwayOffered() && window->isVisible()) new SwayMove(window, at);
+}
 
 }  // namespace platform::detail

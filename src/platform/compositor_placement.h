@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPoint>
+#include <optional>
+
 class QWidget;
 
 namespace platform::detail {
@@ -13,5 +16,13 @@ namespace platform::detail {
 void TellCompositorThePlace(QWidget* window);
 // The program has moved the window: its next showing tells the new place.
 void PlaceChanged(QWidget* window);
+
+// Whether the compositor maximises a window asked to (sway does not: its floating windows
+// have no such state, and the program fills the screen by hand there).
+bool CompositorMaximises();
+// Where the compositor has the window's frame, where it tells (sway); else nothing.
+std::optional<QPoint> CompositorPlaceOf(const QWidget* window);
+// Asks the compositor to move a shown window's frame there, where it takes such a request (sway).
+void MoveInCompositor(QWidget* window, QPoint at);
 
 }  // namespace platform::detail

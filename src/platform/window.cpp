@@ -372,18 +372,23 @@ void Window::Show(platform::Show how) {
       break;
     case Show::Maximized:
       if (sizeHold_) sizeHold_->LetGo();
-      if (WindowSystemManagesWindows()) {
+      if (WindowSystemManagesWindows() && detail::CompositorMaximises()) {
         host_->setProperty(kHandMaximized, false);
         host_->showMaximized();
         break;
       }
-      // No window manager: the window takes the screen's area itself.
+      // No window manager, or a compositor that does not maximise: the window takes the
+      // screen's area itself, and goes back where the compositor had it.
       if (!host_->property(kHandMaximized).toBool()) {
-        host_->setProperty(kHandNormalGeometry, host_->geometry());
+        QRect normal = host_->geometry();
+        if (const std::optional<QPoint> at = detail::CompositorPlaceOf(host_))
+          normal.moveTopLeft(*at);
+        host_->setProperty(kHandNormalGeometry, normal);
         host_->setProperty(kHandMaximized, true);
       }
       host_->setGeometry(ScreenArea(host_));
       ShowNow();
+      detail::MoveInCompositor(host_, ScreenArea(host_).topLeft());
       break;
     case Show::Restore:
       if (host_->property(kOutOfSight).toBool()) {
@@ -396,6 +401,7 @@ void Window::Show(platform::Show how) {
       if (host_->property(kHandMaximized).toBool()) {
         host_->setProperty(kHandMaximized, false);
         host_->setGeometry(host_->property(kHandNormalGeometry).toRect());
+        detail::MoveInCompositor(host_, host_->property(kHandNormalGeometry).toRect().topLeft());
       }
       if (host_->isMinimized() || host_->isMaximized()) {
         host_->showNormal();

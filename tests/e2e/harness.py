@@ -64,12 +64,12 @@ class Image:
 # The desktops the program is tried on: X11 with a window manager, X11 with none, Wayland
 # (weston nested in Xvfb with its X11 backend, so that xdotool's input reaches it), and the
 # same Wayland session with the program on its X server (XWayland, weston's window manager);
-# and the compositors of KDE Plasma (KWin) and GNOME (GNOME Shell) on Wayland.
-DESKTOPS = ("x11-openbox", "x11", "wayland", "xwayland", "kwin-wayland", "gnome-wayland")
+# the compositors of KDE Plasma (KWin) and GNOME (GNOME Shell) on Wayland; and sway.
+DESKTOPS = ("x11-openbox", "x11", "wayland", "xwayland", "kwin-wayland", "gnome-wayland", "sway")
 DESKTOP = os.environ.get("KOLMIRA_DESKTOP", "x11")
 # What manages the windows on each.
 WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston", "xwayland": "weston",
-                   "kwin-wayland": "kwin", "gnome-wayland": "gnome-shell"}
+                   "kwin-wayland": "kwin", "gnome-wayland": "gnome-shell", "sway": "sway"}
 
 _STRIP = 16  # pixels of X screen below weston's window
 _SHADOW = 32  # weston's margin for the shadow round the frame it draws for an X client
@@ -95,13 +95,16 @@ class Session:
         self.desktop = desktop or {"openbox": "x11-openbox", None: "x11"}[wm]
         # Whether something manages the windows; the tests ask it as `s.wm`.
         self.wm = WINDOW_MANAGERS[self.desktop]
-        self.wayland = self.desktop in ("wayland", "kwin-wayland", "gnome-wayland")  # the program a Wayland client
+        self.wayland = self.desktop in ("wayland", "kwin-wayland", "gnome-wayland", "sway")  # the program a Wayland client
         self.xwayland = self.desktop == "xwayland"  # the program an X client of weston's X server
         self.weston = self.wm == "weston"
         self.kwin = self.wm == "kwin"
         self.gnome = self.wm == "gnome-shell"
+        self.sway = self.wm == "sway"
         # A compositor nested in the X server holds the windows: only it gives the keyboard.
-        self.nested = self.weston or self.kwin or self.gnome
+        self.nested = self.weston or self.kwin or self.gnome or self.sway
+        # How the program is started: sway and its clients refuse to run as root.
+        self.as_user = []
         self.screen = screen
         self.procs = []
         self.program = None
@@ -152,7 +155,78 @@ class Session:
             self._start_kwin()
         if self.gnome:
             self._start_gnome_shell()
+        if self.sway:
+            self._start_sway()
         return self
+
+    _NOBODY = 65534
+
+    def _start_sway(self):
+        # sway and the program run as an unprivileged user, with a home and a runtime folder of
+        # its own, sway drawing into a window on the X server.
+        os.chmod(self.tmp, 0o711)
+        home = os.path.join(self.tmp, "user")
+        runtime = os.path.join(home, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        for d in (home, runtime):
+            os.chown(d, self._NOBODY, self._NOBODY)
+        width, height = self.screen.split("x")[:2]
+        config = os.path.join(home, "config")
+        with open(config, "w") as f:
+            f.write(f"xwayland disable\noutput * mode {width}x{height} bg #203040 solid_color\n")
+        self.as_user = ["setpriv", f"--reuid={self._NOBODY}", f"--regid={self._NOBODY}", "--clear-groups"]
+        user_env = {k: v for k, v in self.env.items() if k not in ("XDG_RUNTIME_DIR", "HOME")}
+        user_env.update(HOME=home, XDG_RUNTIME_DIR=runtime)
+        sway = subprocess.Popen(self.as_user + ["sway", "-c", config],
+                                env=dict(user_env, WLR_BACKENDS="x11", WLR_RENDERER="pixman", WLR_X11_OUTPUTS="1"),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(sway)
+        found = _wait(lambda: [n for n in os.listdir(runtime) if n.startswith("sway-ipc.")], 20)
+        if not found:
+            raise RuntimeError("sway did not start")
+        self.env["SWAYSOCK"] = os.path.join(runtime, found[0])
+        socket = next(n for n in os.listdir(runtime) if n.startswith("wayland-") and not n.endswith(".lock"))
+        if not _wait(lambda: self._sway_tree() is not None, 10):
+            raise RuntimeError("sway does not answer")
+        self.wayland_env = dict(self.env, WAYLAND_DISPLAY=socket)
+        self.program_env = dict(user_env, WAYLAND_DISPLAY=socket, SWAYSOCK=self.env["SWAYSOCK"],
+                                XDG_SESSION_TYPE="wayland")
+        del self.program_env["DISPLAY"]
+
+    def _sway_tree(self):
+        out = subprocess.run(["swaymsg", "-t", "get_tree", "--raw"], env=self.env, capture_output=True, text=True,
+                             timeout=10)
+        return json.loads(out.stdout) if out.returncode == 0 and out.stdout else None
+
+    def _sway_query(self):
+        """The work area of the first output, and the windows, topmost first (floating ones
+        above the tiled, each lot in sway's order: the focused last). sway tells of no menus."""
+        tree = self._sway_tree()
+        if tree is None:
+            raise RuntimeError("sway does not answer")
+        area, tiled, floating = None, [], []
+
+        def walk(node, into):
+            nonlocal area
+            if node.get("type") == "workspace" and area is None:
+                r = node["rect"]
+                area = (r["x"], r["y"], r["width"], r["height"])
+            if node.get("pid") and node.get("visible"):
+                r, w = node["rect"], node["window_rect"]
+                client = (r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"])
+                deco = node["deco_rect"]["height"]
+                into.append({"role": "xdg_toplevel", "pid": node["pid"], "sid": node["id"], "toplevel": True,
+                             "title": node.get("name") or "", "rect": client,
+                             "frame": (w["x"], w["y"] + deco, r["width"] - w["x"] - w["width"],
+                                       r["height"] - w["y"] - w["height"]),
+                             "focused": node.get("focused")})
+            for child in node.get("nodes", []):
+                walk(child, into)
+            for child in node.get("floating_nodes", []):
+                walk(child, floating)
+
+        walk(tree, tiled)
+        return area, list(reversed(floating)) + list(reversed(tiled))
 
     def _start_bus(self):
         """A D-Bus daemon of the session's own; its address."""
@@ -419,6 +493,8 @@ for (var i = 0; i < cs.length; i++) {
             return answer[1]
         if self.gnome:
             return self._gnome_query()[1]
+        if self.sway:
+            return self._sway_query()[1]
         found = []
         for m in _VIEW.finditer(self._scene_graph()):
             title = re.match(r"top-level window '(.*)'(?: of |$)", m["what"])
@@ -443,6 +519,14 @@ for (var i = 0; i < cs.length; i++) {
 
     def popups(self):
         """The program's open popup surfaces (its menus), on Wayland."""
+        if self.sway:
+            # sway tells of no menus. The system menu opens at the picture's top-left corner, and
+            # is white where the picture, translucent colours over black, is not.
+            x, y, _, _ = self.geometry("kolmira")
+            w, h = 160, 100  # inside the menu, whatever the font
+            time.sleep(0.15)  # sway draws what its tree says a frame or two later
+            white = self.screenshot().crop(x, y, x + w, y + h).count(lambda r, g, b: r == g == b == 255)
+            return [{"role": "xdg_popup", "rect": (x, y, w, h)}] if white > w * h // 2 else []
         return [v for v in self.views() if v["role"] == "xdg_popup" and v["pid"] == self.program.pid]
 
     # -- the program
@@ -450,7 +534,7 @@ for (var i = 0; i < cs.length; i++) {
         # What the program writes to the terminal, both streams in the order written, goes to a
         # file: a pipe nobody reads while it runs would stall a long sanitizer report.
         self.program_log = open(os.path.join(self.tmp, "program.out"), "w+b")
-        self.program = subprocess.Popen([KOLMIRA], env=self.program_env, stdout=self.program_log,
+        self.program = subprocess.Popen(self.as_user + [KOLMIRA], env=self.program_env, stdout=self.program_log,
                                         stderr=subprocess.STDOUT)
         main = _wait(self.main_window, 10)
         if not main:
@@ -551,6 +635,8 @@ for (var i = 0; i < cs.length; i++) {
             return self._kwin_query()[0]
         if self.gnome:
             return self._gnome_query()[0]
+        if self.sway:
+            return self._sway_query()[0]
         if self.weston:
             panel = next((v for v in self.views() if v["title"].startswith("panel for output")), None)
             top = panel["rect"][3] if panel else 0

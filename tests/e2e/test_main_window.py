@@ -156,7 +156,7 @@ class OnDesktop(unittest.TestCase):
             # Without a window manager the window follows every motion exactly. An X11 window
             # manager's move takes over from a motion or so later, which it does not make up; a
             # Wayland compositor's starts where the drag distance was passed and misses that.
-            slack = {None: 0, "openbox": 6, "weston": 14, "kwin": 10, "gnome-shell": 14}[s.wm]
+            slack = {None: 0, "openbox": 6, "weston": 14, "kwin": 10, "gnome-shell": 14, "sway": 14}[s.wm]
             self.assertTrue(until(lambda: _near(s.geometry(main)[:2], (x + 150, y + 80), slack)),
                             f"moved to {s.geometry(main)[:2]}, from {(x, y)}")
             self.end(s, main)
