@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+#include "gtk-shell-client-protocol.h"
 #include "plasma-shell-client-protocol.h"
 #include "platform/application.h"
 
@@ -34,16 +35,20 @@ namespace {
 
 constexpr char kPlace[] = "kolmiraPlace";
 
-// The plasma-shell global, asked of Qt's own connection on a queue of our own, once.
-class PlasmaShell {
+// The globals of KDE's plasma-shell and GNOME's gtk-shell, asked of Qt's own connection on a
+// queue of our own, once.
+class Globals {
  public:
-  static org_kde_plasma_shell* Get() {
-    static PlasmaShell shell;
-    return shell.shell_;
+  static const Globals& Get() {
+    static Globals globals;
+    return globals;
   }
 
+  org_kde_plasma_shell* plasma = nullptr;
+  gtk_shell1* gtk = nullptr;
+
  private:
-  PlasmaShell() {
+  Globals() {
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     auto* display =
         native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))
@@ -56,20 +61,23 @@ class PlasmaShell {
     wl_proxy_wrapper_destroy(wrapper);
     static const wl_registry_listener listener{
         [](void* self, wl_registry* r, uint32_t name, const char* interface, uint32_t) {
+          auto* globals = static_cast<Globals*>(self);
           if (std::strcmp(interface, org_kde_plasma_shell_interface.name) == 0) {
-            static_cast<PlasmaShell*>(self)->shell_ = static_cast<org_kde_plasma_shell*>(
+            globals->plasma = static_cast<org_kde_plasma_shell*>(
                 wl_registry_bind(r, name, &org_kde_plasma_shell_interface, 1));
+          } else if (std::strcmp(interface, gtk_shell1_interface.name) == 0) {
+            globals->gtk =
+                static_cast<gtk_shell1*>(wl_registry_bind(r, name, &gtk_shell1_interface, 1));
           }
         },
         [](void*, wl_registry*, uint32_t) {}};
     wl_registry_add_listener(registry, &listener, this);
     wl_display_roundtrip_queue(display, queue);
     wl_registry_destroy(registry);
-    // The shell's requests go out on Qt's connection; it sends no events at version 1, so the
-    // queue stays empty and is never dispatched again.
+    // The requests go out on Qt's connection. The queue is never dispatched again: plasma-shell
+    // sends nothing at version 1, and what gtk-shell sends (its capabilities, a dialog's
+    // states) is not wanted and waits there, a few small events a dialog.
   }
-
-  org_kde_plasma_shell* shell_ = nullptr;
 };
 
 // The plasma surface of a window's current Wayland surface; it goes with the window's showing.
@@ -269,7 +277,7 @@ void TellCompositorThePlace(QWidget* window) {
     new SwayMove(window, PlaceGiven(window));
     return;
   }
-  org_kde_plasma_shell* shell = PlasmaShell::Get();
+  org_kde_plasma_shell* shell = Globals::Get().plasma;
   if (!shell || PlasmaSurface::Made(window)) return;
   QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
   auto* surface =
@@ -296,6 +304,21 @@ std::optional<QPoint> CompositorPlaceOf(const QWidget* window) {
 
 void MoveInCompositor(QWidget* window, QPoint at) {
   if (SwayOffered() && window->isVisible()) new SwayMove(window, at);
+}
+
+void TellCompositorItIsModal(QWidget* window) {
+  if (!OnWayland() || !window->windowHandle()) return;
+  gtk_shell1* shell = Globals::Get().gtk;
+  if (!shell) return;
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  auto* surface =
+      static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window->windowHandle()));
+  if (!surface) return;
+  // Lives as long as the window's surface; a modal dialog is shown once.
+  gtk_surface1* modal = gtk_shell1_get_gtk_surface(shell, surface);
+  gtk_surface1_set_modal(modal);
+  QObject::connect(window->windowHandle(), &QObject::destroyed,
+                   [modal] { gtk_surface1_destroy(modal); });
 }
 
 }  // namespace platform::detail

@@ -22,6 +22,10 @@ void PlaceChanged(QWidget* window);
 bool CompositorMaximises();
 // Where the compositor has the window's frame, where it tells (sway); else nothing.
 std::optional<QPoint> CompositorPlaceOf(const QWidget* window);
+// mutter puts a dialog over its owner only if it is told the dialog is modal, which Qt 6.4 does
+// not tell it: a modal box is told so through GNOME's gtk-shell protocol, where the compositor
+// offers it.
+void TellCompositorItIsModal(QWidget* window);
 // Asks the compositor to move a shown window's frame there, where it takes such a request (sway).
 void MoveInCompositor(QWidget* window, QPoint at);
 

@@ -351,7 +351,11 @@ void Window::ShowNow() {
   host_->setProperty(kWaitingForOwner, false);
   host_->show();
   // A modal box is left to the compositor, which puts it over its owner.
-  if (host_->windowModality() == Qt::NonModal) detail::TellCompositorThePlace(host_);
+  if (host_->windowModality() == Qt::NonModal) {
+    detail::TellCompositorThePlace(host_);
+  } else {
+    detail::TellCompositorItIsModal(host_);
+  }
   for (QWidget* child : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     auto* owned = dynamic_cast<detail::HostWidget*>(child);
     if (owned && owned->property(kWaitingForOwner).toBool() && owned->owner())

@@ -181,6 +181,13 @@ class OnDesktop(unittest.TestCase):
                     about = s.wait_window("^About Kolmira$")
                     self.assertIsNotNone(about, "the About box opens")
                     self.assertFalse(_menu_open(s, main, panel), "the menu has closed")
+                    if name == ways[0][0] and (s.gnome or s.kwin):
+                        # Over the picture, as the compositor puts a modal dialog over its owner
+                        # (mutter once it is told the box is modal).
+                        ax, ay, aw, ah = s.geometry(about)
+                        mx, my, mw, mh = s.geometry(main)
+                        self.assertTrue(mx <= ax + aw // 2 < mx + mw and my <= ay + ah // 2 < my + mh,
+                                        f"the box at {(ax, ay, aw, ah)}, the picture at {(mx, my, mw, mh)}")
                     if name == ways[0][0]:
                         # The box covers part of the canvas at most; the rest keeps changing.
                         first = s.shot_of(main)
