@@ -47,6 +47,12 @@ class Globals {
   org_kde_plasma_shell* plasma = nullptr;
   gtk_shell1* gtk = nullptr;
 
+  // Frees what waits on the queue, and with it the objects destroyed since, which the events
+  // for them keep until then.
+  void DropEvents() const {
+    if (queue_) wl_display_dispatch_queue_pending(display_, queue_);
+  }
+
  private:
   Globals() {
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
@@ -55,6 +61,8 @@ class Globals {
                : nullptr;
     if (!display) return;
     wl_event_queue* queue = wl_display_create_queue(display);
+    display_ = display;
+    queue_ = queue;
     auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
     wl_registry* registry = wl_display_get_registry(wrapper);
@@ -74,10 +82,13 @@ class Globals {
     wl_registry_add_listener(registry, &listener, this);
     wl_display_roundtrip_queue(display, queue);
     wl_registry_destroy(registry);
-    // The requests go out on Qt's connection. The queue is never dispatched again: plasma-shell
-    // sends nothing at version 1, and what gtk-shell sends (its capabilities, a dialog's
-    // states) is not wanted and waits there, a few small events a dialog.
+    // The requests go out on Qt's connection. Nothing that arrives on the queue is wanted:
+    // plasma-shell sends nothing at version 1, gtk-shell its capabilities and a dialog's
+    // states, which wait there until a dialog goes (DropEvents).
   }
+
+  wl_display* display_ = nullptr;
+  wl_event_queue* queue_ = nullptr;
 };
 
 // The plasma surface of a window's current Wayland surface; it goes with the window's showing.
@@ -317,8 +328,10 @@ void TellCompositorItIsModal(QWidget* window) {
   // Lives as long as the window's surface; a modal dialog is shown once.
   gtk_surface1* modal = gtk_shell1_get_gtk_surface(shell, surface);
   gtk_surface1_set_modal(modal);
-  QObject::connect(window->windowHandle(), &QObject::destroyed,
-                   [modal] { gtk_surface1_destroy(modal); });
+  QObject::connect(window->windowHandle(), &QObject::destroyed, [modal] {
+    gtk_surface1_destroy(modal);
+    Globals::Get().DropEvents();
+  });
 }
 
 }  // namespace platform::detail

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
@@ -302,9 +303,37 @@ QRect ScreenArea(QWidget* w) {
 constexpr char kWaitingForOwner[] = "kolmiraWaitingForOwner";
 constexpr char kHandMaximized[] = "kolmiraMaximized";
 constexpr char kHandNormalGeometry[] = "kolmiraNormalGeometry";
-// A shown Wayland window whose frames the compositor stopped answering (IsOutOfSight).
+// A shown Wayland window minimised by its frame or whose frames the compositor stopped
+// answering (IsOutOfSight).
 constexpr char kOutOfSight[] = "kolmiraOutOfSight";
-constexpr int kFrameAnswerWait = 120;
+constexpr char kWatchesItsFrame[] = "kolmiraWatchesItsFrame";
+
+// Qt's own frame on Wayland asks the compositor to minimise the window, which Qt shows for a
+// moment as the window's state until the compositor's next word puts it back: the moment is
+// kept, until the window is shown anew or takes a click or a key, which a minimised one cannot.
+class MinimisedByItsFrame : public QObject {
+ public:
+  explicit MinimisedByItsFrame(QWidget* host) : QObject(host), host_(host) {
+    host->installEventFilter(this);
+    connect(host->windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState s) {
+      if (s == Qt::WindowMinimized) host_->setProperty(kOutOfSight, true);
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress ||
+        e->type() == QEvent::Show)
+      host_->setProperty(kOutOfSight, false);
+    return false;
+  }
+
+ private:
+  QWidget* host_;
+};
+// A shown window's frame is answered within a refresh or two; a compositor busy with a nested
+// desktop on two cores took over 120 ms. Only a window out of sight waits it all.
+constexpr int kFrameAnswerWait = 400;
 
 // On X11 a window manager announces itself with a check window that names itself; one that
 // has gone leaves a stale root property behind, which this catches.
@@ -350,6 +379,10 @@ void Window::ShowNow() {
   }
   host_->setProperty(kWaitingForOwner, false);
   host_->show();
+  if (OnWayland() && host_->windowHandle() && !host_->property(kWatchesItsFrame).toBool()) {
+    host_->setProperty(kWatchesItsFrame, true);
+    new MinimisedByItsFrame(host_);
+  }
   // A modal box is left to the compositor, which puts it over its owner.
   if (host_->windowModality() == Qt::NonModal) {
     detail::TellCompositorThePlace(host_);
@@ -427,12 +460,14 @@ void Window::HoldSize(int width, int height) {
 
 bool Window::IsOutOfSight() {
   if (!host_ || !host_->isVisible()) return false;
-  if (host_->isMinimized()) return true;
+  if (host_->isMinimized() || host_->property(kOutOfSight).toBool()) return true;
   if (!OnWayland()) return false;
   // A Wayland client is not told that its window was minimised (xdg-shell has no such state
-  // here, and the compositor's own frame minimises it without a word), but a compositor answers
-  // only the frames it shows: mutter and KWin leave a minimised window's unanswered. One frame,
-  // painted now, has a few display refreshes to be answered.
+  // here). Where Qt draws the frame (GNOME), its minimise button is seen (MinimisedByItsFrame).
+  // Where the compositor draws it (KWin, sway), it minimises the window without a word, but it
+  // answers only the frames it shows: KWin leaves a minimised window's unanswered. One frame,
+  // painted now, has some time to be answered.
+  if (!host_->windowHandle() || host_->windowHandle()->frameMargins() != QMargins()) return false;
   host_->repaint();
   const bool shown = LastFrameAnswers(host_, false).Await(kFrameAnswerWait);
   host_->setProperty(kOutOfSight, !shown);

@@ -66,6 +66,8 @@ class Image:
 # same Wayland session with the program on its X server (XWayland, weston's window manager);
 # the compositors of KDE Plasma (KWin) and GNOME (GNOME Shell) on Wayland; and sway.
 DESKTOPS = ("x11-openbox", "x11", "wayland", "xwayland", "kwin-wayland", "gnome-wayland", "sway")
+# Those the sanitized program is tried on (tests/e2e/CMakeLists.txt says why not the rest).
+SANITIZED_DESKTOPS = DESKTOPS[:4]
 DESKTOP = os.environ.get("KOLMIRA_DESKTOP", "x11")
 # What manages the windows on each.
 WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston", "xwayland": "weston",
@@ -279,7 +281,7 @@ function disable() {}
         self.procs.append(shell)
         self.wayland_env = dict(self.env, WAYLAND_DISPLAY=socket)
         ready = "Main.layoutManager._startingUp === false && !Main.overview.visible && !Main.overview.animationInProgress"
-        if not _wait(lambda: self._gnome_eval(ready) is True, 30):
+        if not _wait(lambda: self._gnome_eval(ready) is True, 60):
             raise RuntimeError("GNOME Shell did not start")
         self.program_env = dict(self.wayland_env, XDG_SESSION_TYPE="wayland")
         del self.program_env["DISPLAY"]

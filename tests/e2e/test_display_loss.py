@@ -5,12 +5,12 @@ import signal
 import time
 import unittest
 
-from harness import DESKTOPS, KOLMIRA, PANEL, Session
+from harness import DESKTOPS, KOLMIRA, PANEL, SANITIZED_DESKTOPS, Session
 
 
 class DisplayLoss(unittest.TestCase):
     def test_the_display_going_away_ends_the_program(self):
-        for desktop in DESKTOPS:
+        for desktop in SANITIZED_DESKTOPS if os.environ.get("KOLMIRA_SANITIZED") else DESKTOPS:
             for how in (signal.SIGKILL, signal.SIGTERM):
                 with self.subTest(desktop=desktop, signal=how.name), Session(desktop=desktop) as s:
                     s.start()
