@@ -52,18 +52,38 @@ ControlDlg::ControlDlg(MainWindowLink& mainWindow)
 
 ControlDlg::~ControlDlg() = default;
 
+// Set-up order: the three that act at once, then red, green, blue and alpha, centre before width.
+// "shows": set-up writes the starting value into the label. A slider without a frame (0) acts
+// at once through its track step; the others act through the preview alone.
+using D = ControlDlg;
+// clang-format off
+const ControlDlg::Slider ControlDlg::kSliders[] = {
+    // bar, id, min, max, start, label, shows, frame, sample, caption, track
+    {&D::maxCountSlider,    kMaxCountSliderId,    1, 1000, 300, &D::maxCountText,      true,  0,             false, "Max Rectangle Count",  &D::TrackMaxCount},
+    {&D::delaySlider,       kDelaySliderId,       1, 200,  1,   &D::delayText,         false, 0,             false, "Delay (ms)",           &D::TrackDelay},
+    {&D::cycleSlider,       kCycleSliderId,       1, 400,  1,   &D::cycleIntervalText, false, 0,             false, "Cycle Int Timer (ms)", &D::TrackCycle},
+    {&D::redCentreSlider,   kRedCentreSliderId,   0, 255,  127, &D::redCentreText,     true,  kRedFrameId,   true,  "Red Centre",           nullptr},
+    {&D::redWidthSlider,    kRedWidthSliderId,    1, 255,  255, &D::redWidthText,      true,  kRedFrameId,   false, "Red Width",            nullptr},
+    {&D::greenCentreSlider, kGreenCentreSliderId, 0, 255,  127, &D::greenCentreText,   true,  kGreenFrameId, true,  "Green Centre",         nullptr},
+    {&D::greenWidthSlider,  kGreenWidthSliderId,  1, 255,  255, &D::greenWidthText,    true,  kGreenFrameId, false, "Green Width",          nullptr},
+    {&D::blueCentreSlider,  kBlueCentreSliderId,  0, 255,  127, &D::blueCentreText,    true,  kBlueFrameId,  true,  "Blue Centre",          nullptr},
+    {&D::blueWidthSlider,   kBlueWidthSliderId,   1, 255,  255, &D::blueWidthText,     true,  kBlueFrameId,  false, "Blue Width",           nullptr},
+    {&D::alphaCentreSlider, kAlphaCentreSliderId, 0, 255,  127, &D::alphaCentreText,   true,  kAlphaFrameId, false, "Alpha Centre",         nullptr},
+    {&D::alphaWidthSlider,  kAlphaWidthSliderId,  0, 255,  255, &D::alphaWidthText,    true,  kAlphaFrameId, false, "Alpha Width",          nullptr},
+};
+// clang-format on
+
+std::span<const ControlDlg::Slider> ControlDlg::Sliders() { return kSliders; }
+
+const ControlDlg::Slider* ControlDlg::RowById(int id) {
+  for (const Slider& row : kSliders) {
+    if (row.id == id) return &row;
+  }
+  return nullptr;
+}
+
 void ControlDlg::DoDataExchange() {
-  Bind(kMaxCountSliderId, maxCountSlider);
-  Bind(kDelaySliderId, delaySlider);
-  Bind(kCycleSliderId, cycleSlider);
-  Bind(kRedCentreSliderId, redCentreSlider);
-  Bind(kRedWidthSliderId, redWidthSlider);
-  Bind(kBlueCentreSliderId, blueCentreSlider);
-  Bind(kBlueWidthSliderId, blueWidthSlider);
-  Bind(kGreenCentreSliderId, greenCentreSlider);
-  Bind(kGreenWidthSliderId, greenWidthSlider);
-  Bind(kAlphaCentreSliderId, alphaCentreSlider);
-  Bind(kAlphaWidthSliderId, alphaWidthSlider);
+  for (const Slider& row : kSliders) Bind(row.id, this->*row.bar);
 
   Bind(kCyclePointTextId, cyclePointText);
   Bind(kMaxCountTextId, maxCountText);
@@ -98,48 +118,13 @@ void ControlDlg::ShowValue(platform::ScrollBar& bar, int value) {
 bool ControlDlg::OnInitDialog() {
   Dialog::OnInitDialog();
 
-  maxCountSlider.SetRange(1, 1000);
-  ShowValue(maxCountSlider, 300);
-  userMax = 300;
-  maxCountText.SetText("300");
-
-  delaySlider.SetRange(1, 200);
-  ShowValue(delaySlider, 1);
-
-  cycleSlider.SetRange(1, 400);
-  ShowValue(cycleSlider, 1);
-
-  redCentreSlider.SetRange(0, 255);
-  ShowValue(redCentreSlider, 127);
-  redCentreText.SetText("127");
-
-  redWidthSlider.SetRange(1, 255);
-  ShowValue(redWidthSlider, 255);
-  redWidthText.SetText("255");
-
-  greenCentreSlider.SetRange(0, 255);
-  ShowValue(greenCentreSlider, 127);
-  greenCentreText.SetText("127");
-
-  greenWidthSlider.SetRange(1, 255);
-  ShowValue(greenWidthSlider, 255);
-  greenWidthText.SetText("255");
-
-  blueCentreSlider.SetRange(0, 255);
-  ShowValue(blueCentreSlider, 127);
-  blueCentreText.SetText("127");
-
-  blueWidthSlider.SetRange(1, 255);
-  ShowValue(blueWidthSlider, 255);
-  blueWidthText.SetText("255");
-
-  alphaCentreSlider.SetRange(0, 255);
-  ShowValue(alphaCentreSlider, 127);
-  alphaCentreText.SetText("127");
-
-  alphaWidthSlider.SetRange(0, 255);
-  ShowValue(alphaWidthSlider, 255);
-  alphaWidthText.SetText("255");
+  for (const Slider& row : kSliders) {
+    platform::ScrollBar& bar = this->*row.bar;
+    bar.SetRange(row.min, row.max);
+    ShowValue(bar, row.start);
+    if (row.labelShowsStart) (this->*row.label).SetText(std::to_string(row.start));
+  }
+  userMax = SliderValue(maxCountSlider);
 
   // The delay is the main window's own until the slider is first dragged; it starts at 0.
   delayText.SetText("0");
@@ -176,19 +161,17 @@ void ControlDlg::ShowRectCount(std::int32_t count) {
 // ---- Sliders
 
 platform::ScrollBar* ControlDlg::SliderById(int id) {
-  for (platform::ScrollBar* s :
-       {&maxCountSlider, &delaySlider, &cycleSlider, &redCentreSlider, &redWidthSlider,
-        &blueCentreSlider, &blueWidthSlider, &greenCentreSlider, &greenWidthSlider,
-        &alphaCentreSlider, &alphaWidthSlider}) {
-    if (s->Bound() && s->Id() == id) return s;
-  }
-  return nullptr;
+  const Slider* row = RowById(id);
+  if (!row) return nullptr;
+  platform::ScrollBar& bar = this->*row->bar;
+  return bar.Bound() && bar.Id() == id ? &bar : nullptr;
 }
 
 LResult ControlDlg::OnVScroll(WParam w, LParam l) {
   const unsigned code = platform::ScrollCode(w);
   const int pos = static_cast<int>(platform::ScrollPos(w));
   const int id = static_cast<int>(l);
+  const Slider* row = RowById(id);
   platform::ScrollBar* bar = SliderById(id);
   // Only a drag moves a slider; arrows, track, keys and the end of a drag leave it be.
   if (bar && code == platform::scroll::ThumbTrack) {
@@ -197,75 +180,50 @@ LResult ControlDlg::OnVScroll(WParam w, LParam l) {
     bar->GetRange(min, max);
     const int v = min + max - pos;
     const std::string s = std::to_string(v);
-
-    // A colour or alpha slider: its frame repaints, and a centre also refreshes the sample once
-    // the drag has rested.
-    auto colourRow = [&](platform::Label& label, int frameId, bool sample) {
+    if (row->track) {
+      (this->*row->track)(pos, v, s);
+    } else {
+      // A colour or alpha slider: its frame repaints, and a centre also refreshes the sample
+      // once the drag has rested.
       bar->SetPos(pos);
-      if (sample) {
+      if (row->sample) {
         InvalidateSample();
         SetTimer(SAMPLE_TIMER, kSampleDelayMs);
       }
-      label.SetText(s);
-      InvalidateControl(frameId);
-    };
-
-    switch (id) {
-      case kMaxCountSliderId:
-        // A chosen maximum pauses the cycle, which resumes from it once the drag has rested.
-        KillTimer(CYCLE_TIMER);
-        bar->SetPos(pos);
-        mainWindow_.SetMaxRects(v);
-        cyclePointText.SetText(s);
-        maxCountText.SetText(s);
-        userMax = v;
-        if (SliderValue(cycleSlider) > 1) SetTimer(CYCLE_RESTART_TIMER, kCyclePauseMs);
-        break;
-      case kDelaySliderId:
-        bar->SetPos(pos);
-        mainWindow_.SetFrameDelay(v);
-        delayText.SetText(s);
-        break;
-      case kCycleSliderId:
-        bar->SetPos(pos);
-        RestartCycleTimer();
-        cycleIntervalText.SetText(s);
-        if (v == 1) {
-          cycleIntervalText.SetText("0");
-          cycleStatusText.SetText(kCycleOffText);
-        } else {
-          cycleStatusText.SetText(kCycleOnText);
-        }
-        break;
-      case kRedCentreSliderId:
-        colourRow(redCentreText, kRedFrameId, true);
-        break;
-      case kRedWidthSliderId:
-        colourRow(redWidthText, kRedFrameId, false);
-        break;
-      case kGreenCentreSliderId:
-        colourRow(greenCentreText, kGreenFrameId, true);
-        break;
-      case kGreenWidthSliderId:
-        colourRow(greenWidthText, kGreenFrameId, false);
-        break;
-      case kBlueCentreSliderId:
-        colourRow(blueCentreText, kBlueFrameId, true);
-        break;
-      case kBlueWidthSliderId:
-        colourRow(blueWidthText, kBlueFrameId, false);
-        break;
-      case kAlphaCentreSliderId:
-        colourRow(alphaCentreText, kAlphaFrameId, false);
-        break;
-      case kAlphaWidthSliderId:
-        colourRow(alphaWidthText, kAlphaFrameId, false);
-        break;
-      default:
-        break;
+      (this->*row->label).SetText(s);
+      InvalidateControl(row->frameId);
     }
   }
   return Default();
+}
+
+void ControlDlg::TrackMaxCount(int pos, int v, const std::string& s) {
+  // A chosen maximum pauses the cycle, which resumes from it once the drag has rested.
+  KillTimer(CYCLE_TIMER);
+  maxCountSlider.SetPos(pos);
+  mainWindow_.SetMaxRects(v);
+  cyclePointText.SetText(s);
+  maxCountText.SetText(s);
+  userMax = v;
+  if (SliderValue(cycleSlider) > 1) SetTimer(CYCLE_RESTART_TIMER, kCyclePauseMs);
+}
+
+void ControlDlg::TrackDelay(int pos, int v, const std::string& s) {
+  delaySlider.SetPos(pos);
+  mainWindow_.SetFrameDelay(v);
+  delayText.SetText(s);
+}
+
+void ControlDlg::TrackCycle(int pos, int v, const std::string& s) {
+  cycleSlider.SetPos(pos);
+  RestartCycleTimer();
+  cycleIntervalText.SetText(s);
+  if (v == 1) {
+    cycleIntervalText.SetText("0");
+    cycleStatusText.SetText(kCycleOffText);
+  } else {
+    cycleStatusText.SetText(kCycleOnText);
+  }
 }
 
 // ---- Count cycling

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "model/colour_settings.h"
 #include "panel/main_window_link.h"
@@ -34,6 +37,32 @@ class ControlDlg : public platform::Dialog {
   // it vertically, the centre value gives its breadth, the width value its height.
   static platform::Rect BarRect(const platform::Rect& frame, int centrePos, int centreValue,
                                 int widthValue);
+
+  // One slider as data: what the panel's set-up, binding, lookup and handling read of it.
+  struct Slider {
+    platform::ScrollBar ControlDlg::*bar;
+    int id;
+    int min;
+    int max;
+    int start;  // the value it starts at
+    // The value label: the slider's own read-out, and what assistive tools read as its
+    // description.
+    platform::Label ControlDlg::*label;
+    // Whether set-up writes the starting value into the label; the delay and the cycle
+    // interval show "0" until first dragged.
+    bool labelShowsStart;
+    // The preview frame that a drag repaints (0: none) and whether it also refreshes the
+    // centre-colour sample.
+    int frameId;
+    bool sample;
+    // The caption of the template's column above the slider: its name for assistive tools.
+    std::string_view caption;
+    // What a drag step does, for a slider that acts at once on the main window; empty for a
+    // colour or alpha slider, which acts through the preview alone.
+    void (ControlDlg::*track)(int pos, int value, const std::string& text);
+  };
+  // The eleven, in the order set-up takes them.
+  static std::span<const Slider> Sliders();
 
   // Buttons.
   void OnStopStart();
@@ -96,8 +125,14 @@ class ControlDlg : public platform::Dialog {
   bool OnInitDialog() override;
 
  private:
+  static const Slider kSliders[];
+  static const Slider* RowById(int id);
   platform::ScrollBar* SliderById(int id);
   static void ShowValue(platform::ScrollBar& bar, int value);
+  // The drag steps of the sliders that act at once.
+  void TrackMaxCount(int pos, int value, const std::string& text);
+  void TrackDelay(int pos, int value, const std::string& text);
+  void TrackCycle(int pos, int value, const std::string& text);
 
   // Count cycling. One panel exists per run and lives as long as the run, so this is the
   // run's cycling state: it survives cycling being switched off and on again.
