@@ -36,7 +36,9 @@ void EndedFromUnderTheProgram() {
 
 // The toolkit's platform plugin reports a broken display connection in its own words (on
 // Wayland from more than one thread) and then ends the process; the user gets one line of ours
-// in their place.
+// in their place. Works round Qt telling of the loss only in those words (qtbase's xcb plugin,
+// qtwayland's QWaylandDisplay), with no signal to connect to; so it stays, and its tests fail if
+// Qt rewords them.
 QtMessageHandler toolkitHandler = nullptr;
 std::string lossReport;  // made before InitInstance runs
 void ReportDisplayLoss(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -89,7 +91,10 @@ int RunApplication(int argc, char** argv, const AppIdentity& identity) {
   if (const std::optional<int> exitCode = PrepareStart(identity, argc, argv)) return *exitCode;
   // An X server that goes away closes the connection under the toolkit's next write; the
   // SIGPIPE of that write would end the program before the toolkit finds the connection broken
-  // and the loss is reported. (Wayland's client library writes without the signal.)
+  // and the loss is reported. (Wayland's client library writes without the signal.) Works round
+  // libxcb, which writes with writev, or sendmsg with no MSG_NOSIGNAL (write_vec in its
+  // src/xcb_conn.c, so in 1.15 and still in its current sources); can go once it writes without
+  // the signal.
   std::signal(SIGPIPE, SIG_IGN);
   QApplication qt(argc, argv);
   // The program decides when it ends, not the last window.

@@ -88,12 +88,16 @@ class StaticText : public QLabel {
   std::array<Laid, 2> laid_;
 };
 
-// Qt's own window frame on Wayland offers maximise whatever the window's flags say, and the
-// compositor holds a maximised window to exactly the size it gives, which a window of fixed size
-// cannot take: the compositor would end the connection. Asked to maximise, such a window lets go
-// of its size until it has shown itself maximised, then asks to be restored, and takes its size
-// back once it is. (Asked before the maximised frame is on the screen, the compositor would take
-// the restore for no change.)
+// Works round Qt's own window frame on Wayland (the "bradient" decoration that Qt draws where the
+// compositor draws none), whose maximise button maximises whatever the window's flags and size
+// limits say: so in Qt 6.4 and still in Qt's current sources. The compositor holds a maximised
+// window to exactly the size it gives, which a window of fixed size cannot take: Qt 6.4 keeps the
+// window within its limits (QTBUG-120035, changed in Qt 6.7), and weston ends the connection of
+// a client whose maximised buffer is another size (libweston's xdg-shell, "does not match the
+// configured maximized state"). Asked to maximise, such a window lets go of its size until it has
+// shown itself maximised, then asks to be restored, and takes its size back once it is. (Asked
+// before the maximised frame is on the screen, the compositor would take the restore for no
+// change.) On Wayland only; can go once Qt's frame offers no maximise to a window of fixed size.
 class RefuseMaximise : public QObject {
  public:
   explicit RefuseMaximise(QWidget* host) : QObject(host), host_(host) {

@@ -28,11 +28,14 @@ LParam MousePoint(const QMouseEvent* e) {
   return PointParam(p.x(), p.y());
 }
 
-// A click on one of the program's windows gives it the keyboard. Some compositors keep the
-// keyboard on an owned window instead (weston activates the last transient child of a window
-// that is clicked, under XWayland too); the keys that reach another of the program's windows
-// are then handed to the clicked one, until keys reach it by themselves or the program loses
-// the focus.
+// A click on one of the program's windows gives it the keyboard. Works round compositors that
+// keep the keyboard on an owned window instead: weston activates the last mapped transient child
+// of a window that is clicked, under XWayland too (activate() and get_last_child() in its
+// desktop-shell/shell.c; compared with Sway, Mir and KWin in canonical/mir#2256). The keys that
+// reach another of the program's windows are then handed to the clicked one, until keys reach
+// it by themselves or the program loses the focus. On every desktop, as it does nothing where
+// the keys go to the clicked window (the first that reaches it ends the handing); can go once
+// weston gives the keyboard to the window that is clicked.
 class KeyboardFollowsClicks : public QObject {
  public:
   static KeyboardFollowsClicks& Instance() {
