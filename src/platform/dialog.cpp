@@ -205,12 +205,13 @@ bool Dialog::Build(Window* parent, Window* owner) {
   }
   Window* anchor = parent ? parent : owner;
   QWidget* parentWidget = anchor ? anchor->NativeWidget() : nullptr;
-  auto* host = new detail::HostWidget(this, parentWidget, flags);
+  auto* host = new detail::HostWidget(*this, parentWidget, flags);
   AttachHost(host, parent);
   host->setWindowTitle(
       QString::fromUtf8(tmpl_.caption.data(), static_cast<qsizetype>(tmpl_.caption.size())));
-  host->isCanvas = tmpl_.frame == DialogFrame::BorderlessPopup && tmpl_.controls.empty();
-  if (host->isCanvas) {
+  defaultCommand_ = 0;
+  isCanvas_ = tmpl_.frame == DialogFrame::BorderlessPopup && tmpl_.controls.empty();
+  if (isCanvas_) {
     // The canvas covers every pixel itself.
     host->setAttribute(Qt::WA_OpaquePaintEvent);
     host->setAttribute(Qt::WA_NoSystemBackground);
@@ -238,13 +239,13 @@ bool Dialog::Build(Window* parent, Window* owner) {
                          [this, id] { Send(msg::Command, static_cast<WParam>(id), 0); });
         if (c.kind == ControlKind::DefPushButton) {
           b->setDefault(true);
-          host->defaultCommand = c.id;
+          defaultCommand_ = c.id;
         }
         w = b;
         break;
       }
       case ControlKind::VScrollBar: {
-        auto* s = new detail::ScrollBarWidget(c.id, host);
+        auto* s = new detail::ScrollBarWidget(c.id, *host);
         s->setFocusPolicy(Qt::NoFocus);
         s->setContextMenuPolicy(Qt::NoContextMenu);
         w = s;
@@ -342,6 +343,10 @@ void Dialog::EndDialog(int result) {
   } else {
     Show(Show::Hide);
   }
+}
+
+WParam Dialog::EnterCommand() const {
+  return defaultCommand_ ? static_cast<WParam>(defaultCommand_) : cmd::Ok;
 }
 
 void Dialog::OnOK() { EndDialog(cmd::Ok); }

@@ -4,8 +4,11 @@
 
 namespace platform::detail {
 
+class HostWidget;
+
 // A vertical QScrollBar that reports instead of moving: every action becomes a scroll message
-// to its dialog, and only ScrollBar::SetPos changes the position that it keeps.
+// to its dialog, through the dialog's peer that it is made on, and only ScrollBar::SetPos changes
+// the position that it keeps.
 //
 // Only the left button works it. A left press on the thumb starts a drag, whose steps report
 // thumb-track with the position under the pointer; a left click on an arrow or the track
@@ -15,7 +18,7 @@ namespace platform::detail {
 // gives scroll bars no context menu.)
 class ScrollBarWidget : public QScrollBar {
  public:
-  ScrollBarWidget(int id, QWidget* parent);
+  ScrollBarWidget(int id, HostWidget& dialog);
   int id() const { return id_; }
   // Sets the kept position (the one SetPos stores).
   void Keep(int pos);
@@ -29,6 +32,7 @@ class ScrollBarWidget : public QScrollBar {
  private:
   void OnAction(int action);
   void Report(unsigned code, int pos);
+  HostWidget& dialog_;
   int id_;
   // The left button went down on an arrow or the track. Some styles jump the thumb to a track
   // click and drag it from there; that stays a click, and reports no thumb-track.

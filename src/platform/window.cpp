@@ -24,6 +24,27 @@
 
 namespace platform {
 
+namespace detail {
+// What a window shares with the threads that request to it (see RequestLine): owned jointly by
+// the Window and every line, so it outlives both the desktop window and the Window.
+struct RequestSlot {
+  using Clock = std::chrono::steady_clock;
+
+  // Guards `host`, and is held from reading it to the end of the post, so a desktop window
+  // going away (which clears `host` under it) waits for a post in progress.
+  std::mutex mutex;
+  HostWidget* host = nullptr;
+  // A request is posted and not yet taken.
+  std::atomic<bool> pending{false};
+  // The display's refresh period, as the window's thread last read it from its screen.
+  std::atomic<Clock::rep> refreshPeriod{
+      std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(16'666'667)).count()};
+  // When the last request was made, since `epoch`, on which the refresh ticks fall.
+  std::atomic<Clock::rep> lastRequest{-1};
+  const Clock::time_point epoch = Clock::now();
+};
+}  // namespace detail
+
 namespace {
 std::atomic<void (*)()> requestGap{nullptr};
 }  // namespace
@@ -151,6 +172,21 @@ void Window::Destroy() {
 }
 
 QWidget* Window::NativeWidget() const { return host_; }
+
+QPainter* Window::PaintPainter() const { return host_ ? host_->PaintPainter() : nullptr; }
+
+void Window::RequestTaken(double refreshHz) {
+  // Taken: the sender may make its next request, paced by this screen's refresh.
+  request_->pending.store(false, std::memory_order_release);
+  request_->refreshPeriod.store(std::chrono::duration_cast<detail::RequestSlot::Clock::duration>(
+                                    std::chrono::duration<double>(1.0 / refreshHz))
+                                    .count(),
+                                std::memory_order_relaxed);
+}
+
+const CanvasBuffer* Window::ShownCanvas() const { return ShowsCanvas() ? &canvas_ : nullptr; }
+
+WParam Window::EnterCommand() const { return cmd::Ok; }
 
 LResult Window::Dispatch(MessageId id, WParam w, LParam l) {
   inProgress_.push_back({id, w, l});
@@ -327,10 +363,12 @@ void Window::ShowNow() {
   host_->setProperty(kWaitingForOwner, false);
   host_->show();
   for (QWidget* child : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    auto* owned = dynamic_cast<detail::HostWidget*>(child);
-    if (owned && owned->property(kWaitingForOwner).toBool() && owned->owner())
-      owned->owner()->ShowNow();
+    if (auto* owned = dynamic_cast<detail::HostWidget*>(child)) owned->OwnerShown();
   }
+}
+
+void Window::OwnerShown() {
+  if (host_ && host_->property(kWaitingForOwner).toBool()) ShowNow();
 }
 
 void Window::Show(platform::Show how) {
