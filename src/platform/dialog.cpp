@@ -292,7 +292,7 @@ bool Dialog::Build(Window* parent, Window* owner) {
     host->setFixedSize(size.Width(), size.Height());  // no sizing frame for the user
     if (OnWayland()) new RefuseMaximise(host);
   } else {
-    host->resize(size.Width(), size.Height());  // the program may still maximise it
+    HoldSize(size.Width(), size.Height());  // let go while the program maximises it
   }
   host->move(size.left, size.top);
   if (tmpl_.systemMenu && tmpl_.frame == DialogFrame::BorderlessPopup) {

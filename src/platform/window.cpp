@@ -137,6 +137,54 @@ void AwaitLastFrameAnswers(QWidget*, bool) {}
 #endif
 }  // namespace
 
+namespace detail {
+// The size a window keeps while it is not maximised, given to the window system as both its
+// minimum and its maximum (WM_NORMAL_HINTS on X11, xdg_toplevel's min and max size on Wayland).
+// Window managers refuse to maximise a window whose minimum is its maximum, so the hold is let
+// go before a maximise. After a restore it is taken back only once the window system has given
+// the window its size back: taken back sooner, it would shrink a window that the window system
+// still holds maximised, for which a Wayland compositor ends the client's connection.
+class SizeHold : public QObject {
+ public:
+  SizeHold(QWidget* host, QSize size) : QObject(host), host_(host), size_(size) {
+    host->installEventFilter(this);
+    host->setFixedSize(size);
+  }
+
+  void LetGo() {
+    returning_ = false;
+    host_->setMinimumSize(0, 0);
+    host_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+
+  void TakeBackOnceRestored() {
+    returning_ = true;
+    TryTakeBack();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (returning_ && (e->type() == QEvent::Resize || e->type() == QEvent::WindowStateChange))
+      TryTakeBack();
+    return false;
+  }
+
+ private:
+  void TryTakeBack() {
+    if ((host_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) ||
+        host_->size() != size_) {
+      return;
+    }
+    returning_ = false;
+    host_->setFixedSize(size_);
+  }
+
+  QWidget* host_;
+  const QSize size_;
+  bool returning_ = false;
+};
+}  // namespace detail
+
 Window::Window() : request_(std::make_shared<detail::RequestSlot>()) {}
 
 // Through Destroy, so that lines which outlive the Window stop reaching its desktop window.
@@ -157,6 +205,7 @@ void Window::HostGone() {
     request_->pending.store(false, std::memory_order_release);
   }
   host_ = nullptr;
+  sizeHold_ = nullptr;
 }
 
 void Window::Destroy() {
@@ -383,6 +432,7 @@ void Window::Show(platform::Show how) {
       ShowNow();
       break;
     case Show::Maximized:
+      if (sizeHold_) sizeHold_->LetGo();
       if (WindowSystemManagesWindows()) {
         host_->setProperty(kHandMaximized, false);
         host_->showMaximized();
@@ -397,11 +447,18 @@ void Window::Show(platform::Show how) {
         host_->showNormal();
       }
       ShowNow();
+      if (sizeHold_) sizeHold_->TakeBackOnceRestored();
       break;
     case Show::Minimized:
       host_->showMinimized();
       break;
   }
+}
+
+void Window::HoldSize(int width, int height) {
+  if (!host_) return;
+  delete sizeHold_;
+  sizeHold_ = new detail::SizeHold(host_, QSize(width, height));
 }
 
 void Window::BringToFront() {

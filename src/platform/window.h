@@ -22,6 +22,7 @@ class Icon;
 class SystemMenu;
 namespace detail {
 class HostWidget;
+class SizeHold;
 struct RequestSlot;
 }  // namespace detail
 
@@ -88,6 +89,10 @@ class Window : public CanvasSurface, public detail::HostedWindow {
   void Show(Show how);
   // Raises a shown window and gives it the keyboard focus, where the window system lets it.
   void BringToFront();
+  // Keeps the window at this size whenever it is not maximised, and tells the window system so
+  // (minimum = maximum): tiling window managers float it, and a move between monitors of
+  // different scales keeps its size. Maximise lets go of the size; restore takes it back.
+  void HoldSize(int width, int height);
   bool IsVisible() const;
   bool IsMinimized() const;
   bool IsMaximized() const;
@@ -166,7 +171,8 @@ class Window : public CanvasSurface, public detail::HostedWindow {
   void ShowNow();
 
   detail::HostWidget* host_ = nullptr;
-  bool destroying_ = false;  // Destroy waits for the desktop, serving events meanwhile
+  detail::SizeHold* sizeHold_ = nullptr;  // a child of host_, gone with it
+  bool destroying_ = false;               // Destroy waits for the desktop, serving events meanwhile
   Window* parent_ = nullptr;
   std::unordered_map<MessageId, Handler> handlers_;
   std::unordered_map<int, std::function<void()>> commands_;

@@ -1,15 +1,18 @@
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "app_fixture.h"
 #include "panel/control_dlg.h"
 #include "platform/system_menu.h"
 #include "res/resources.h"
+#include "support/case_name.h"
 
 namespace kolmira::test {
 namespace {
@@ -91,6 +94,62 @@ TEST_F(MainWindowTest, OtherSystemCommandsGetTheDefaultHandling) {
   dlg->Send(SysCommand, 0x0020);  // just past the About item's commands: nothing opens
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
+
+// The size the window system is told to keep (the canvas's 320 x 200 dialog units), and whether
+// it is told: minimum = maximum = that size.
+struct SizeHintsCase {
+  const char* name;
+  friend void PrintTo(const SizeHintsCase& c, std::ostream* os) { *os << c.name; }
+  std::vector<platform::Show> steps;
+  bool maximisedAtEnd;
+};
+
+const SizeHintsCase kSizeHintsCases[] = {
+    {"MaxWinLetsGoOfTheSize", {platform::Show::Maximized}, true},
+    {"SmallWinTakesItBack", {platform::Show::Maximized, platform::Show::Restore}, false},
+    {"MaxWinTwiceThenSmallWin",
+     {platform::Show::Maximized, platform::Show::Maximized, platform::Show::Restore},
+     false},
+    {"SmallWinWithoutMaxWinKeepsIt", {platform::Show::Restore}, false},
+    {"AgainAfterARoundTrip",
+     {platform::Show::Maximized, platform::Show::Restore, platform::Show::Maximized},
+     true},
+    {"RestoredFromMinimisedKeepsIt", {platform::Show::Minimized, platform::Show::Restore}, false},
+};
+
+class MainWindowSizeHints : public MainWindowTest,
+                            public ::testing::WithParamInterface<SizeHintsCase> {};
+
+TEST_P(MainWindowSizeHints, FixedExceptWhileMaximised) {
+  QWidget* host = dlg->NativeWidget();
+  QWindow* window = host->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const platform::Rect canvas = dlg->DialogUnitsToPixels(0, 0, 320, 200);
+  const QSize held(canvas.Width(), canvas.Height());
+  const QSize area = window->screen()->availableGeometry().size();
+  ASSERT_NE(area, held) << "a screen where maximised differs from restored";
+  EXPECT_EQ(window->minimumSize(), held) << "at start";
+  EXPECT_EQ(window->maximumSize(), held) << "at start";
+  for (platform::Show step : GetParam().steps) {
+    dlg->Show(step);
+    ProcessEvents();
+  }
+  if (GetParam().maximisedAtEnd) {
+    EXPECT_TRUE(dlg->IsMaximized());
+    EXPECT_EQ(host->size(), area) << "maximised to the screen's area";
+    EXPECT_LE(window->minimumSize().width(), 0);
+    EXPECT_GE(window->maximumSize().width(), area.width());
+    EXPECT_GE(window->maximumSize().height(), area.height());
+  } else {
+    EXPECT_FALSE(dlg->IsMaximized());
+    EXPECT_EQ(host->size(), held);
+    EXPECT_EQ(window->minimumSize(), held);
+    EXPECT_EQ(window->maximumSize(), held);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainWindowSizeHints, ::testing::ValuesIn(kSizeHintsCases),
+                         CaseName());
 
 TEST_F(MainWindowTest, SystemMenuEndsWithOneSeparatorAndTheAboutItem) {
   const auto& items = dlg->GetSystemMenu()->Items();
