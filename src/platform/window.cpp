@@ -52,14 +52,14 @@ std::atomic<void (*)()> requestGap{nullptr};
 void SetRequestGapForTesting(void (*gap)()) { requestGap.store(gap); }
 
 namespace {
-// Works round: Qt 6.4's Wayland client takes the compositor's answer to a window's frame on a
-// thread of its own and destroys the frame's callback there, under no lock against hiding or
-// destroying the window, which destroys an unanswered callback again on this thread: when the
-// two meet, the client library aborts the program. Upstream: qtwayland "Fix frame sync related
-// to unprotected multithread access" (Change-Id Ie01d08d07a2f10f70606ed1935caac09cb4f0382,
+// Qt 6.4's Wayland client takes the compositor's answer to a window's frame on a thread of its
+// own and destroys the frame's callback there, under no lock against hiding or destroying the
+// window, which destroys an unanswered callback again on this thread: when the two meet, the
+// client library aborts the program. This works round it. Upstream: qtwayland "Fix frame sync
+// related to unprotected multithread access" (Change-Id Ie01d08d07a2f10f70606ed1935caac09cb4f0382,
 // commit eaa7c263; KDE bug 450003), in Qt 6.5.0 and 6.4.3. Goes with Qt older than 6.4.3: built
-// on those only, and only on Wayland. Only Qt 6.4.2 builds here, so the build without it is
-// untested. How: a shown window goes only once its last frame has been answered, or after a
+// for those only, and used only on Wayland. Only Qt 6.4.2 builds here, so the build without it
+// is untested. How: a shown window goes only once its last frame has been answered, or after a
 // wait of up to 150 ms for an answer that may never come (a compositor answers only frames it
 // shows). Qt delivers an update request to the window only when none of its frames is
 // unanswered; taken here, it paints nothing. A paint meanwhile is a new frame to wait for; the
@@ -341,28 +341,12 @@ QRect ScreenArea(QWidget* w) {
 
 // Set on a window whose owner is not shown yet: it is shown right after its owner.
 constexpr char kWaitingForOwner[] = "kolmiraWaitingForOwner";
+// The hand-made maximise, in Show: where nothing acts on a request to maximise or restore (an X
+// server with no window manager: Qt asks through _NET_WM_STATE, a message to the window
+// manager), the window takes the work area itself and keeps its normal place to go back to. No
+// one's fault: it stays while the program may run so, and is used only there.
 constexpr char kHandMaximized[] = "kolmiraMaximized";
 constexpr char kHandNormalGeometry[] = "kolmiraNormalGeometry";
-
-// Where nothing manages the windows (an X server with no window manager), nothing acts on a
-// request to maximise or restore: Qt asks through _NET_WM_STATE, a message to the window
-// manager. So the window takes the work area itself, keeping its normal place to go back to.
-// Not a fault of anyone's: it stays while the program may run with no window manager, and is
-// used only where WindowSystemManagesWindows() says none runs.
-void HandMaximise(QWidget* host) {
-  if (!host->property(kHandMaximized).toBool()) {
-    host->setProperty(kHandNormalGeometry, host->geometry());
-    host->setProperty(kHandMaximized, true);
-  }
-  host->setGeometry(ScreenArea(host));
-}
-
-// Back to the normal place from a HandMaximise; nothing otherwise.
-void HandRestore(QWidget* host) {
-  if (!host->property(kHandMaximized).toBool()) return;
-  host->setProperty(kHandMaximized, false);
-  host->setGeometry(host->property(kHandNormalGeometry).toRect());
-}
 
 // On X11 a window manager announces itself with a check window that names itself; one that
 // has gone leaves a stale root property behind, which this catches.
@@ -438,11 +422,19 @@ void Window::Show(platform::Show how) {
         host_->showMaximized();
         break;
       }
-      HandMaximise(host_);
+      // No window manager: the window takes the screen's area itself.
+      if (!host_->property(kHandMaximized).toBool()) {
+        host_->setProperty(kHandNormalGeometry, host_->geometry());
+        host_->setProperty(kHandMaximized, true);
+      }
+      host_->setGeometry(ScreenArea(host_));
       ShowNow();
       break;
     case Show::Restore:
-      HandRestore(host_);
+      if (host_->property(kHandMaximized).toBool()) {
+        host_->setProperty(kHandMaximized, false);
+        host_->setGeometry(host_->property(kHandNormalGeometry).toRect());
+      }
       if (host_->isMinimized() || host_->isMaximized()) {
         host_->showNormal();
       }
