@@ -5,7 +5,11 @@
 # over, counted as its wake-up writes with strace; strace is in the install list for this),
 # and optionally the time from a slider drag to the screen.
 #   bench/measure_running.sh BUILD_DIR [seconds] [--screen=WxH] [--max] [--most] [--latency[=N]]
+#                            [--root] [--args="OPTIONS"]
 # --screen   the X screen's size (default 1920x1080).
+# --root     runs it on the root window (kolmira --root), without the panel: the same samples,
+#            of the picture alone; --max, --most and --latency do not apply.
+# --args     more options for the program (the panel's starting values, say).
 # --max      presses the panel's "Max Win"; should the window still not fill the screen, it is
 #            resized to the screen from outside (as a window manager would) and the report says so.
 # --most     drags the panel's maximum-count slider to its top (1000 rectangles) and waits for the
@@ -24,10 +28,15 @@ build=${1:?build dir}
 secs=${2:-10}
 screen=1920x1080
 max=
+note=
 most=
 drags=
+root=
+args=()
 for arg in "${@:3}"; do
   case $arg in
+    --root) root=1 ;;
+    --args=*) read -r -a args <<<"${arg#--args=}" ;;
     --screen=*) screen=${arg#--screen=} ;;
     --max) max=1 ;;
     --most) most=1 ;;
@@ -43,7 +52,7 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$tmp/displayfd" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -1 "$tmp/displayfd")"
 export XDG_RUNTIME_DIR=$tmp
-"$build/src/app/kolmira" >/dev/null 2>&1 &
+"$build/src/app/kolmira" ${root:+--root} "${args[@]}" >/dev/null 2>&1 &
 pid=$!
 trap 'kill $pid $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
 sleep 2
@@ -53,6 +62,10 @@ geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4}/Absolute upper-left Y/{y=$4}
     /Width:/{w=$2}/Height:/{h=$2}END{print x, y, w, h}'
 }
+if [ -n "$root" ]; then
+  [ -n "$max$most$drags" ] && { echo "--max, --most and --latency need the panel" >&2; exit 2; }
+  main=$(xwininfo -root | awk '/Window id:/{print $4}')
+else
 # The desktop names the captionless main window after the program.
 main=
 for w in $(xdotool search --onlyvisible --class '^kolmira$'); do
@@ -64,7 +77,6 @@ read -r px py _ _ < <(geometry "$panel")
 # res/resources.h, as the program lays it out on this display.
 control() { "$build/tests/e2e/dialog_units_probe" control "$1" 2>/dev/null; }
 
-note=
 if [ -n "$max" ]; then
   read -r l t r b < <(control kMaxWinId)
   xdotool mousemove $((px + (l + r) / 2)) $((py + (t + b) / 2)) click 1
@@ -76,6 +88,7 @@ if [ -n "$max" ]; then
     xdotool windowmove "$main" 0 0 windowsize "$main" "$sw" "$sh"
     sleep 1
   fi
+fi
 fi
 # The screen y of a slider's thumb: the longest run of the lightest pixels down the slider's
 # middle (the arrows' light runs are short).

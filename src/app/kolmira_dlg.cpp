@@ -74,6 +74,7 @@ bool CKolmiraDlg::OnInitDialog() {
   SetIcon(appIcon);
   CRandomSource::SeedFromTime();
   CreatePanel();
+  if (start_.grid) gridEvent->Set();
   if (startClock_) StartFrameClock();
   return true;
 }
@@ -89,6 +90,7 @@ void CKolmiraDlg::CreatePanel() {
     platform::MessageBox(this, "Error creating Dialog");
   }
   if (controlDlg->Exists()) {
+    controlDlg->TakeStartValues(start_);
     const platform::Rect panel = controlDlg->ScreenRect();
     const platform::Point at = PanelPlace(ScreenRect(), panel.Width(), panel.Height(), WorkArea());
     controlDlg->MoveTo(at.x, at.y);

@@ -14,6 +14,7 @@
 #include "platform/icon.h"
 #include "platform/render_target.h"
 #include "platform/thread.h"
+#include "res/settings.h"
 
 namespace kolmira {
 
@@ -29,6 +30,9 @@ class CKolmiraDlg : public platform::Dialog, public MainWindowLink {
   explicit CKolmiraDlg(std::unique_ptr<platform::RenderFactory> factory = nullptr,
                        RandomSource* random = nullptr);
   ~CKolmiraDlg() override;
+
+  // Values chosen on the command line, taken by the panel and the grid before the first frame.
+  void SetStartValues(const res::StartValues& values) { start_ = values; }
 
   // Makes the window and initialises it as a run would, without a modal loop and, unless
   // asked, without the frame clock: widget tests drive frames by hand.
@@ -115,6 +119,7 @@ class CKolmiraDlg : public platform::Dialog, public MainWindowLink {
   std::unique_ptr<platform::Thread> frameThread;
 
   bool startClock_ = true;
+  res::StartValues start_;
   std::unique_ptr<RandomSource> ownRandom_;
   RandomSource* random_;
 };

@@ -1,4 +1,5 @@
 #include "app/kolmira_app.h"
+#include "app/start_options.h"
 
 kolmira::CKolmiraApp theApp;
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
        .version = KOLMIRA_VERSION,
        .summary =
            "Fills a borderless window with random semi-transparent rectangles, steered live from a "
-           "control panel."});
+           "control panel, or as a screen saver or a live desktop background.",
+       .options = kolmira::ProgramOptions()});
 }

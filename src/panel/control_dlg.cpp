@@ -56,20 +56,21 @@ ControlDlg::~ControlDlg() = default;
 // "shows": set-up writes the starting value into the label. A slider without a frame (0) acts
 // at once through its track step; the others act through the preview alone.
 using D = ControlDlg;
+using res::Setting;
 // clang-format off
 const ControlDlg::Slider ControlDlg::kSliders[] = {
-    // bar, id, min, max, start, label, shows, frame, sample, caption, track
-    {&D::maxCountSlider,    kMaxCountSliderId,    1, 1000, 300, &D::maxCountText,      true,  0,             false, "Max Rectangle Count",  &D::TrackMaxCount},
-    {&D::delaySlider,       kDelaySliderId,       1, 200,  1,   &D::delayText,         false, 0,             false, "Delay (ms)",           &D::TrackDelay},
-    {&D::cycleSlider,       kCycleSliderId,       1, 400,  1,   &D::cycleIntervalText, false, 0,             false, "Cycle Int Timer (ms)", &D::TrackCycle},
-    {&D::redCentreSlider,   kRedCentreSliderId,   0, 255,  127, &D::redCentreText,     true,  kRedFrameId,   true,  "Red Centre",           nullptr},
-    {&D::redWidthSlider,    kRedWidthSliderId,    1, 255,  255, &D::redWidthText,      true,  kRedFrameId,   false, "Red Width",            nullptr},
-    {&D::greenCentreSlider, kGreenCentreSliderId, 0, 255,  127, &D::greenCentreText,   true,  kGreenFrameId, true,  "Green Centre",         nullptr},
-    {&D::greenWidthSlider,  kGreenWidthSliderId,  1, 255,  255, &D::greenWidthText,    true,  kGreenFrameId, false, "Green Width",          nullptr},
-    {&D::blueCentreSlider,  kBlueCentreSliderId,  0, 255,  127, &D::blueCentreText,    true,  kBlueFrameId,  true,  "Blue Centre",          nullptr},
-    {&D::blueWidthSlider,   kBlueWidthSliderId,   1, 255,  255, &D::blueWidthText,     true,  kBlueFrameId,  false, "Blue Width",           nullptr},
-    {&D::alphaCentreSlider, kAlphaCentreSliderId, 0, 255,  127, &D::alphaCentreText,   true,  kAlphaFrameId, false, "Alpha Centre",         nullptr},
-    {&D::alphaWidthSlider,  kAlphaWidthSliderId,  0, 255,  255, &D::alphaWidthText,    true,  kAlphaFrameId, false, "Alpha Width",          nullptr},
+    // bar, setting, label, shows, frame, sample, caption, track
+    {&D::maxCountSlider,    Setting::MaxCount,    &D::maxCountText,      true,  0,             false, "Max Rectangle Count",  &D::TrackMaxCount},
+    {&D::delaySlider,       Setting::Delay,       &D::delayText,         false, 0,             false, "Delay (ms)",           &D::TrackDelay},
+    {&D::cycleSlider,       Setting::Cycle,       &D::cycleIntervalText, false, 0,             false, "Cycle Int Timer (ms)", &D::TrackCycle},
+    {&D::redCentreSlider,   Setting::RedCentre,   &D::redCentreText,     true,  kRedFrameId,   true,  "Red Centre",           nullptr},
+    {&D::redWidthSlider,    Setting::RedWidth,    &D::redWidthText,      true,  kRedFrameId,   false, "Red Width",            nullptr},
+    {&D::greenCentreSlider, Setting::GreenCentre, &D::greenCentreText,   true,  kGreenFrameId, true,  "Green Centre",         nullptr},
+    {&D::greenWidthSlider,  Setting::GreenWidth,  &D::greenWidthText,    true,  kGreenFrameId, false, "Green Width",          nullptr},
+    {&D::blueCentreSlider,  Setting::BlueCentre,  &D::blueCentreText,    true,  kBlueFrameId,  true,  "Blue Centre",          nullptr},
+    {&D::blueWidthSlider,   Setting::BlueWidth,   &D::blueWidthText,     true,  kBlueFrameId,  false, "Blue Width",           nullptr},
+    {&D::alphaCentreSlider, Setting::AlphaCentre, &D::alphaCentreText,   true,  kAlphaFrameId, false, "Alpha Centre",         nullptr},
+    {&D::alphaWidthSlider,  Setting::AlphaWidth,  &D::alphaWidthText,    true,  kAlphaFrameId, false, "Alpha Width",          nullptr},
 };
 // clang-format on
 
@@ -77,13 +78,13 @@ std::span<const ControlDlg::Slider> ControlDlg::Sliders() { return kSliders; }
 
 const ControlDlg::Slider* ControlDlg::RowById(int id) {
   for (const Slider& row : kSliders) {
-    if (row.id == id) return &row;
+    if (row.Range().sliderId == id) return &row;
   }
   return nullptr;
 }
 
 void ControlDlg::DoDataExchange() {
-  for (const Slider& row : kSliders) Bind(row.id, this->*row.bar);
+  for (const Slider& row : kSliders) Bind(row.Range().sliderId, this->*row.bar);
 
   Bind(kCyclePointTextId, cyclePointText);
   Bind(kMaxCountTextId, maxCountText);
@@ -120,9 +121,9 @@ bool ControlDlg::OnInitDialog() {
 
   for (const Slider& row : kSliders) {
     platform::ScrollBar& bar = this->*row.bar;
-    bar.SetRange(row.min, row.max);
-    ShowValue(bar, row.start);
-    if (row.labelShowsStart) (this->*row.label).SetText(std::to_string(row.start));
+    bar.SetRange(row.Range().min, row.Range().max);
+    ShowValue(bar, row.Range().start);
+    if (row.labelShowsStart) (this->*row.label).SetText(std::to_string(row.Range().start));
   }
   userMax = SliderValue(maxCountSlider);
 
@@ -134,6 +135,33 @@ bool ControlDlg::OnInitDialog() {
   mainWindow_.SetMaxRects(SliderValue(maxCountSlider));
   settings.centreColour = 0x7F7F7F;
   return true;
+}
+
+void ControlDlg::TakeStartValues(const res::StartValues& start) {
+  for (const Slider& row : kSliders) {
+    if (const std::optional<int> v = start.Chosen(row.setting)) {
+      ShowValue(this->*row.bar, *v);
+      (this->*row.label).SetText(std::to_string(SliderValue(this->*row.bar)));
+    }
+  }
+  // The sample's first paint shows the starting centres, as it shows 0x7F7F7F at any start.
+  settings.centreColour = PackColour(static_cast<std::uint32_t>(SliderValue(redCentreSlider)),
+                                     static_cast<std::uint32_t>(SliderValue(greenCentreSlider)),
+                                     static_cast<std::uint32_t>(SliderValue(blueCentreSlider)));
+  if (start.Chosen(Setting::MaxCount)) {
+    userMax = SliderValue(maxCountSlider);
+    mainWindow_.SetMaxRects(userMax);
+  }
+  // A chosen delay is the main window's from the first frame, as a drag would make it.
+  if (start.Chosen(Setting::Delay)) mainWindow_.SetFrameDelay(SliderValue(delaySlider));
+  if (start.Chosen(Setting::Cycle)) {
+    if (SliderValue(cycleSlider) > 1) {
+      cycleStatusText.SetText(kCycleOnText);
+    } else {
+      cycleIntervalText.SetText("0");
+    }
+    RestartCycleTimer();
+  }
 }
 
 // ---- Buttons
@@ -240,22 +268,12 @@ void ControlDlg::RestartCycleTimer() {
 LResult ControlDlg::OnTimer(WParam w, LParam) {
   const std::uintptr_t id = w;
   if (id == CYCLE_TIMER) {
-    if (!lastUserMax_) lastUserMax_ = userMax;
-    const std::int32_t m = userMax;
-    // A maximum chosen since the last tick restarts the swing from it.
-    const std::int32_t base = *lastUserMax_ == m ? cyclePoint_ : m;
-    cyclePoint_ = base + cycleStep_;
-    if (cyclePoint_ <= 1) {
-      cycleStep_ = 1;
-    } else if (cyclePoint_ >= m) {
-      cycleStep_ = -1;
-    }
+    const std::int32_t point = cycle_.Step(userMax);
     // The thumb stops at the ends of its range while the label shows the count as computed,
     // so the store's bound stays within 1 to 1000.
-    ShowValue(maxCountSlider, cyclePoint_);
-    cyclePointText.SetText(std::to_string(cyclePoint_));
+    ShowValue(maxCountSlider, point);
+    cyclePointText.SetText(std::to_string(point));
     mainWindow_.SetMaxRects(SliderValue(maxCountSlider));
-    lastUserMax_ = userMax;
   } else if (id == CYCLE_RESTART_TIMER) {
     KillTimer(CYCLE_RESTART_TIMER);
     RestartCycleTimer();

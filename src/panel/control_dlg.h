@@ -7,10 +7,12 @@
 #include <string_view>
 
 #include "model/colour_settings.h"
+#include "model/count_cycle.h"
 #include "panel/main_window_link.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/geometry.h"
+#include "res/settings.h"
 
 namespace kolmira {
 
@@ -27,6 +29,11 @@ class ControlDlg : public platform::Dialog {
   explicit ControlDlg(MainWindowLink& mainWindow);
   ~ControlDlg() override;
 
+  // Sliders set before the first frame to values chosen at the start, as if they had started
+  // there: their labels and the main window's values follow, cycling starts when it is chosen.
+  // Unchosen sliders keep their starting values.
+  void TakeStartValues(const res::StartValues& start);
+
   // The number of stored rectangles, shown unless Exit was pressed.
   void ShowRectCount(std::int32_t count);
 
@@ -41,10 +48,9 @@ class ControlDlg : public platform::Dialog {
   // One slider as data: what the panel's set-up, binding, lookup and handling read of it.
   struct Slider {
     platform::ScrollBar ControlDlg::*bar;
-    int id;
-    int min;
-    int max;
-    int start;  // the value it starts at
+    // Its id, range and starting value.
+    res::Setting setting;
+    const res::SliderSetting& Range() const { return res::SliderOf(setting); }
     // The value label: the slider's own read-out, and what assistive tools read as its
     // description.
     platform::Label ControlDlg::*label;
@@ -134,11 +140,8 @@ class ControlDlg : public platform::Dialog {
   void TrackDelay(int pos, int value, const std::string& text);
   void TrackCycle(int pos, int value, const std::string& text);
 
-  // Count cycling. One panel exists per run and lives as long as the run, so this is the
-  // run's cycling state: it survives cycling being switched off and on again.
-  std::int32_t cyclePoint_ = 1;
-  std::int32_t cycleStep_ = 1;
-  std::optional<std::int32_t> lastUserMax_;  // empty until the first tick
+  // One panel exists per run and lives as long as the run, so this is the run's cycle.
+  CountCycle cycle_;
 
   MainWindowLink& mainWindow_;
 };

@@ -88,7 +88,8 @@ void Application::SetOrganisation(const std::string& name) {
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 int RunApplication(int argc, char** argv, const AppIdentity& identity) {
-  if (const std::optional<int> exitCode = PrepareStart(identity, argc, argv)) return *exitCode;
+  if (const std::optional<int> exitCode = PrepareStart(identity, argc, argv, instance))
+    return *exitCode;
   // An X server that goes away closes the connection under the toolkit's next write; the
   // SIGPIPE of that write would end the program before the toolkit finds the connection broken
   // and the loss is reported. (Wayland's client library writes without the signal.) Works round

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/command_line.h"
@@ -18,6 +19,12 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   virtual bool InitInstance() = 0;
+  // The program's own options (AppIdentity::options), before any display is touched. Returns
+  // why they are refused, as a sentence, or nothing to go on.
+  virtual std::string TakeCommandLine(const CommandLine&) { return {}; }
+  // Runs the program without the toolkit, in place of InitInstance, when the command line asked
+  // for it: the exit code. Nothing: the toolkit starts and InitInstance runs.
+  virtual std::optional<int> RunWithoutToolkit(const AppIdentity&) { return std::nullopt; }
   // Runs when the process is ended from under InitInstance: the window system lost its display
   // and the toolkit called exit(). It runs on the thread that called exit, before anything of
   // the process is torn down: stop and join the worker threads here.

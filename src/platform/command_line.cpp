@@ -64,6 +64,11 @@ CommandLine ReadCommandLine(const AppIdentity& identity, const std::vector<std::
         {QStringLiteral("help-all"), QStringLiteral("Shows this help and Qt's standard options.")});
     parser.addOption(
         {{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Shows the version.")});
+    for (const ProgramOption& o : identity.options) {
+      QCommandLineOption option(ToQ(o.name), ToQ(o.help));
+      if (!o.valueName.empty()) option.setValueName(ToQ(o.valueName));
+      parser.addOption(option);
+    }
     for (const QtOption& o : kQtOptions) {
       QCommandLineOption option(QString::fromLatin1(o.name), QString::fromUtf8(o.help));
       if (o.valueName) option.setValueName(QString::fromLatin1(o.valueName));
@@ -87,7 +92,7 @@ CommandLine ReadCommandLine(const AppIdentity& identity, const std::vector<std::
   auto refuse = [&](const QString& what) {
     result.run = false;
     result.exitCode = 2;
-    result.error = FromQ(QStringLiteral("%1: %2 Try '%1 --help'.").arg(name, what));
+    result.error = RefusalLine(identity, FromQ(what));
   };
   if (!parser.parse(list)) {
     refuse(parser.errorText());
@@ -110,7 +115,21 @@ CommandLine ReadCommandLine(const AppIdentity& identity, const std::vector<std::
   }
   result.platform = FromQ(parser.value(QStringLiteral("platform")));
   result.display = FromQ(parser.value(QStringLiteral("display")));
+  for (const ProgramOption& o : identity.options) {
+    const QString option = ToQ(o.name);
+    if (!parser.isSet(option)) continue;
+    if (o.valueName.empty()) {
+      result.given.emplace_back(o.name, std::string());
+    } else {
+      for (const QString& value : parser.values(option))
+        result.given.emplace_back(o.name, FromQ(value));
+    }
+  }
   return result;
+}
+
+std::string RefusalLine(const AppIdentity& identity, const std::string& why) {
+  return identity.name + ": " + why + " Try '" + identity.name + " --help'.";
 }
 
 }  // namespace platform

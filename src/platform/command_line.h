@@ -1,9 +1,18 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
+
+// An option of the program's own: a switch, or one that takes a value (given again, it is taken
+// again).
+struct ProgramOption {
+  std::string name;       // without the dashes
+  std::string valueName;  // empty: a switch
+  std::string help;
+};
 
 // Who the program is to the desktop and to its user.
 struct AppIdentity {
@@ -11,6 +20,7 @@ struct AppIdentity {
   std::string name;     // the command, and the window class on X11
   std::string version;  // printed by --version
   std::string summary;  // one line for --help
+  std::vector<ProgramOption> options;
 };
 
 // What the command line asks of the program, read before any window system is touched.
@@ -21,10 +31,17 @@ struct CommandLine {
   std::string error;     // one line for standard error
   std::string platform;  // the -platform value, empty when not given
   std::string display;   // the -display value (X11), empty when not given
+  // The program's own options as given: each switch once with an empty value, each value of an
+  // option with a value in the order given.
+  std::vector<std::pair<std::string, std::string>> given;
 };
 
-// Takes --help and --version, and Qt's own standard options (-platform, -display, -session,
-// ...), which stay in the arguments for Qt to act on. Anything else is refused.
+// Takes --help and --version, the program's own options, and Qt's own standard options
+// (-platform, -display, -session, ...), which stay in the arguments for Qt to act on. Anything
+// else is refused.
 CommandLine ReadCommandLine(const AppIdentity& identity, const std::vector<std::string>& args);
+
+// The one line that refuses the command line for `why` (a sentence), pointing to --help.
+std::string RefusalLine(const AppIdentity& identity, const std::string& why);
 
 }  // namespace platform

@@ -99,7 +99,7 @@ void HostWidget::OwnerShown() {
 
 void HostWidget::SetTimer(std::uintptr_t id, unsigned ms) {
   TimerEntry& t = timers_[id];
-  t.interval = ms < 10 ? 10 : ms;
+  t.interval = ms < kShortestTimerMs ? kShortestTimerMs : ms;
   t.timer.start(static_cast<int>(t.interval), Qt::PreciseTimer, this);  // restarts a running one
 }
 

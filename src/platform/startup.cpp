@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/display_check.h"
 
 namespace platform {
 
-std::optional<int> PrepareStart(const AppIdentity& identity, int argc, char** argv) {
+std::optional<int> PrepareStart(const AppIdentity& identity, int argc, char** argv,
+                                Application* app) {
   QCoreApplication::setApplicationName(QString::fromStdString(identity.name));
   QCoreApplication::setApplicationVersion(QString::fromStdString(identity.version));
   // The Wayland app id, so that the desktop matches the windows to the installed entry. No
@@ -20,6 +22,14 @@ std::optional<int> PrepareStart(const AppIdentity& identity, int argc, char** ar
     std::fputs(line.output.c_str(), stdout);
     if (!line.error.empty()) std::fprintf(stderr, "%s\n", line.error.c_str());
     return line.exitCode;
+  }
+  if (app) {
+    const std::string refused = app->TakeCommandLine(line);
+    if (!refused.empty()) {
+      std::fprintf(stderr, "%s\n", RefusalLine(identity, refused).c_str());
+      return 2;
+    }
+    if (const std::optional<int> exitCode = app->RunWithoutToolkit(identity)) return exitCode;
   }
   const DisplayCheck display = CheckDisplay(line.platform, line.display);
   if (!display.reachable) {

@@ -49,6 +49,9 @@ class RequestLine {
   std::shared_ptr<detail::RequestSlot> slot_;
 };
 
+// The shortest interval of a timer: a shorter one ticks this often.
+constexpr unsigned kShortestTimerMs = 10;
+
 // Whether a window manager or compositor manages the desktop's windows (their states, moves and
 // stacking); false only on an X server with no window manager.
 bool WindowSystemManagesWindows();
@@ -108,7 +111,7 @@ class Window : public CanvasSurface, public detail::HostedWindow {
   // Asks for a paint of the rectangle (client pixels); paints that pile up are served by one.
   void Invalidate(const Rect& rect);
 
-  // Timers by id: setting a running id restarts it; intervals below 10 ms become 10 ms.
+  // Timers by id: setting a running id restarts it; intervals below kShortestTimerMs become it.
   void SetTimer(std::uintptr_t id, unsigned milliseconds);
   void KillTimer(std::uintptr_t id);
   bool TimerRunning(std::uintptr_t id) const;

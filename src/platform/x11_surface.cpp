@@ -2,6 +2,7 @@
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace platform {
 
@@ -112,10 +114,15 @@ bool X11Surface::Start(const std::string& display, std::uint32_t window, const O
   connection_.reset(xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr));
   xcb_connection_t* c = connection_.get();
   if (xcb_connection_has_error(c)) {
-    *error = "cannot open the display";
+    const char* named = display.empty() ? std::getenv("DISPLAY") : display.c_str();
+    *error = named && *named ? "cannot open display '" + std::string(named) + "'"
+                             : std::string("DISPLAY is not set");
     return false;
   }
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  if (window == kRootWindow) window = root;
   window_ = window;
+  isRoot_ = window == root;
   // Selected first, so that no change of size falls between the question and the events.
   const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
   Reply<xcb_generic_error_t> selectError(xcb_request_check(
@@ -266,6 +273,33 @@ void X11Surface::PresentCanvas(std::span<const Rect> devicePixels) {
   xcb_flush(c);
   if (xcb_connection_has_error(c)) gone_ = true;
 }
+
+bool X11Surface::OnXWayland() const {
+  // XWayland names its outputs after itself; it has no extension of its own to ask for.
+  xcb_connection_t* c = connection_.get();
+  const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+  if (!randr || !randr->present) return false;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  Reply<xcb_randr_get_screen_resources_current_reply_t> resources(
+      xcb_randr_get_screen_resources_current_reply(
+          c, xcb_randr_get_screen_resources_current(c, root), nullptr));
+  if (!resources) return false;
+  const xcb_randr_output_t* outputs =
+      xcb_randr_get_screen_resources_current_outputs(resources.get());
+  const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
+  for (int i = 0; i < count; ++i) {
+    Reply<xcb_randr_get_output_info_reply_t> info(xcb_randr_get_output_info_reply(
+        c, xcb_randr_get_output_info(c, outputs[i], resources->config_timestamp), nullptr));
+    if (!info) continue;
+    const std::string_view name(
+        reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
+        static_cast<std::size_t>(xcb_randr_get_output_info_name_length(info.get())));
+    if (name.starts_with("XWAYLAND")) return true;
+  }
+  return false;
+}
+
+bool X11Surface::DisplayLost() const { return xcb_connection_has_error(connection_.get()) != 0; }
 
 int X11Surface::FileDescriptor() const { return xcb_get_file_descriptor(connection_.get()); }
 

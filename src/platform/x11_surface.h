@@ -22,13 +22,16 @@ namespace platform {
 // requests. Used from one thread.
 class X11Surface final : public CanvasSurface {
  public:
+  static constexpr std::uint32_t kRootWindow = 0;
+
   struct Options {
     bool sharedMemory = true;  // false: put-image requests even where MIT-SHM works
     // The largest put-image request, in bytes; 0: the server's own limit.
     std::size_t maxRequestBytes = 0;
   };
 
-  // Opens the display (empty: $DISPLAY) and follows the window. Null, with the reason in
+  // Opens the display (empty: $DISPLAY) and follows the window (kRootWindow: the root window
+  // of the display's screen). Null, with the reason in
   // `error`, when the display cannot be opened, the window does not exist, or its visual is
   // not one the canvas's pixels can be copied to as they are (24 or 32 bits of true colour).
   static std::unique_ptr<X11Surface> Open(const std::string& display, std::uint32_t window,
@@ -47,8 +50,17 @@ class X11Surface final : public CanvasSurface {
   int Height() const { return height_; }
   // The window was destroyed, or the display went away: nothing more is shown.
   bool Gone() const { return gone_; }
+  // Whether that was the display going away (the connection broke), not the window.
+  bool DisplayLost() const;
   // Whether the canvas is in shared memory (false: put-image requests).
   bool SharesMemory() const { return useShm_; }
+
+  // The window followed.
+  std::uint32_t Window() const { return window_; }
+  // Whether the window is the screen's root.
+  bool IsRoot() const { return isRoot_; }
+  // Whether the display is XWayland's, whose root window a Wayland compositor never shows.
+  bool OnXWayland() const;
 
   // The connection's descriptor: readable when X has something for Dispatch.
   int FileDescriptor() const;
@@ -82,6 +94,7 @@ class X11Surface final : public CanvasSurface {
   int width_ = 0;
   int height_ = 0;
   bool gone_ = false;
+  bool isRoot_ = false;
   bool useShm_ = false;
   std::size_t maxRequestBytes_ = 0;
   // The sequence of the round trip that follows the last present: once it is answered, the

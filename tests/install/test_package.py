@@ -51,6 +51,14 @@ class Package(unittest.TestCase):
         self.assertEqual(out.returncode, 0, report + out.stderr)
         self.assertFalse(re.search(r"^E: ", report, re.M), report)
 
+    def test_screen_saver_files_are_in_the_package(self):
+        for path in (("share", "xscreensaver", "config", COMMAND + ".xml"),
+                     ("share", "applications", "screensavers", COMMAND + ".desktop")):
+            with self.subTest(path=path):
+                self.assertTrue(os.path.isfile(os.path.join(self.root, "usr", *path)))
+        hack = os.path.join(self.root, "usr", "libexec", "xscreensaver", COMMAND)
+        self.assertEqual(os.readlink(hack), "../../bin/" + COMMAND)
+
     def test_extracted_program_prints_its_version(self):
         program = os.path.join(self.root, "usr", "bin", COMMAND)
         with support.RuntimeDir() as runtime:
