@@ -87,16 +87,20 @@ void Application::SetOrganisation(const std::string& name) {
 
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
+void IgnoreBrokenPipes() {
+  // Works round libxcb, which writes with writev, or sendmsg with no MSG_NOSIGNAL (write_vec in
+  // its src/xcb_conn.c, so in 1.15 and still in its current sources): an X server that goes away
+  // closes the connection under the next write, whose SIGPIPE would end the program before the
+  // connection is found broken and the loss reported. (Wayland's client library writes without
+  // the signal.) Can go once libxcb writes without it.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
 int RunApplication(int argc, char** argv, const AppIdentity& identity) {
   if (const std::optional<int> exitCode = PrepareStart(identity, argc, argv, instance))
     return *exitCode;
-  // An X server that goes away closes the connection under the toolkit's next write; the
-  // SIGPIPE of that write would end the program before the toolkit finds the connection broken
-  // and the loss is reported. (Wayland's client library writes without the signal.) Works round
-  // libxcb, which writes with writev, or sendmsg with no MSG_NOSIGNAL (write_vec in its
-  // src/xcb_conn.c, so in 1.15 and still in its current sources); can go once it writes without
-  // the signal.
-  std::signal(SIGPIPE, SIG_IGN);
+  // A display that goes away is found by the toolkit, not ended by the signal of a write.
+  IgnoreBrokenPipes();
   QApplication qt(argc, argv);
   // The program decides when it ends, not the last window.
   QApplication::setQuitOnLastWindowClosed(false);
