@@ -7,6 +7,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KOLMIRA_PACKAGE_DIR:-$root/build-package}
 rm -rf "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOLMIRA_TESTS=OFF -DKOLMIRA_BENCH=OFF >/dev/null
-cmake --build "$build" -j"${KOLMIRA_JOBS:-$(nproc)}"
+# shellcheck source=build-briefly.sh
+. "$root/scripts/build-briefly.sh"
+echo "Kolmira: building the package in $build (log: $build/build.log)"
+build_briefly "$build/build.log" cmake --build "$build" -j"${KOLMIRA_JOBS:-$(nproc)}"
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/*.deb

@@ -63,6 +63,8 @@ CKolmiraDlg::~CKolmiraDlg() { StopFrameClock(); }
 
 bool CKolmiraDlg::OnInitDialog() {
   Dialog::OnInitDialog();
+  // The caption stays empty; assistive tools still need to call the window something.
+  SetAccessibleName("Kolmira");
 
   if (platform::SystemMenu* menu = GetSystemMenu()) {
     const std::string_view about = res::LoadString(res::kAboutStringId);

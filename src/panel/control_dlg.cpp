@@ -124,6 +124,7 @@ bool ControlDlg::OnInitDialog() {
     bar.SetRange(row.Range().min, row.Range().max);
     ShowValue(bar, row.Range().start);
     if (row.labelShowsStart) (this->*row.label).SetText(std::to_string(row.Range().start));
+    bar.Describe(row.caption, this->*row.label);
   }
   userMax = SliderValue(maxCountSlider);
 

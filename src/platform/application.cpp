@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/startup.h"
 
@@ -97,11 +98,18 @@ void IgnoreBrokenPipes() {
 }
 
 int RunApplication(int argc, char** argv, const AppIdentity& identity) {
-  if (const std::optional<int> exitCode = PrepareStart(identity, argc, argv, instance))
+  std::vector<std::string> arguments(argv, argv + argc);
+  if (const std::optional<int> exitCode = PrepareStart(identity, arguments, instance))
     return *exitCode;
+  // Qt keeps argc and argv for the application's life, and takes its own options out of them.
+  std::vector<char*> qtArgv;
+  for (std::string& a : arguments) qtArgv.push_back(a.data());
+  qtArgv.push_back(nullptr);
+  int qtArgc = static_cast<int>(arguments.size());
   // A display that goes away is found by the toolkit, not ended by the signal of a write.
   IgnoreBrokenPipes();
-  QApplication qt(argc, argv);
+  QApplication qt(qtArgc, qtArgv.data());
+  if (const std::optional<int> exitCode = CheckDesktop(Application::Name())) return *exitCode;
   // The program decides when it ends, not the last window.
   QApplication::setQuitOnLastWindowClosed(false);
   // Registered after the toolkit's start-up, so it runs before the static destruction of what

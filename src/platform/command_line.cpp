@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <string_view>
 
 namespace platform {
 
@@ -40,6 +41,41 @@ constexpr QtOption kQtOptions[] = {
     {"dograb", nullptr, "Grabs even when run in a debugger (X11)."},
     {"testability", nullptr, "Loads the testability library."},
 };
+
+const QtOption* FindQtOption(std::string_view name) {
+  for (const QtOption& o : kQtOptions) {
+    if (name == o.name) return &o;
+  }
+  return nullptr;
+}
+
+// Qt reads its options as "-name" or "--name", a value always in the next word; the parser
+// has taken "--name=value" too, which Qt would pass over.
+std::vector<std::string> QtForm(const std::vector<std::string>& args) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (i == 0 || !a.starts_with('-')) {
+      out.push_back(a);
+      continue;
+    }
+    const std::string_view word = std::string_view(a).substr(a.starts_with("--") ? 2 : 1);
+    const std::size_t equals = word.find('=');
+    const QtOption* option = FindQtOption(word.substr(0, equals));
+    if (!option) {
+      out.push_back(a);
+      continue;
+    }
+    out.push_back(std::string("-").append(option->name));
+    if (!option->valueName) continue;
+    if (equals != std::string_view::npos) {
+      out.emplace_back(word.substr(equals + 1));
+    } else if (i + 1 < args.size()) {
+      out.push_back(args[++i]);  // the value, whatever it looks like
+    }
+  }
+  return out;
+}
 
 QString ToQ(const std::string& s) {
   return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
@@ -125,6 +161,8 @@ CommandLine ReadCommandLine(const AppIdentity& identity, const std::vector<std::
         result.given.emplace_back(o.name, FromQ(value));
     }
   }
+  result.pluginPath = FromQ(parser.value(QStringLiteral("platformpluginpath")));
+  result.qtArguments = QtForm(args.empty() ? std::vector<std::string>{identity.name} : args);
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBasicTimer>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QTimerEvent>
 #include <QWindow>
 
+#include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/host_widget.h"
 #include "platform/icon.h"
@@ -156,6 +158,46 @@ class RefuseMaximise : public QObject {
   bool watching_ = false;
 };
 
+// A push button that draws its focus as dialogs do, a dotted rectangle inside its frame, so that
+// the focus tells apart from the default frame, which the style draws much alike. As in dialogs,
+// the focus shows once the keyboard has moved it in the window; till then a click or the window's
+// activation leaves the buttons looking as they did.
+class DialogButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override {
+    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason)
+      window()->setProperty(kFocusShown, true);
+    QPushButton::focusInEvent(e);
+  }
+
+  void paintEvent(QPaintEvent* e) override {
+    QPushButton::paintEvent(e);
+    if (!hasFocus() || !window()->property(kFocusShown).toBool()) return;
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
+  }
+
+ private:
+  static constexpr int kFocusInset = 3;
+  static constexpr const char* kFocusShown = "kolmira-focus-shown";
+};
+
+// As in dialogs: the focused push button is the one Enter presses and wears the default frame;
+// with the focus on no push button, the template's default button wears it again.
+void DefaultFollowsFocus(QWidget* host, QPushButton* templateDefault) {
+  QObject::connect(
+      qApp, &QApplication::focusChanged, host,
+      [host, fallback = QPointer<QPushButton>(templateDefault)](QWidget*, QWidget* now) {
+        auto* focused = qobject_cast<QPushButton*>(now);
+        QPushButton* target = focused && host->isAncestorOf(focused) ? focused : fallback.data();
+        for (QPushButton* b : host->findChildren<QPushButton*>()) b->setDefault(b == target);
+      });
+}
+
 }  // namespace
 
 QFont DialogFont(int pointSize) {
@@ -196,6 +238,7 @@ Rect Dialog::DialogUnitsToPixels(int x, int y, int width, int height) const {
 
 bool Dialog::Build(Window* parent, Window* owner) {
   if (Exists()) return false;
+  detail::InstallAccessibility();
   Qt::WindowFlags flags = Qt::Window;
   if (tmpl_.frame == DialogFrame::BorderlessPopup) {
     flags |= Qt::FramelessWindowHint;
@@ -231,7 +274,7 @@ bool Dialog::Build(Window* parent, Window* owner) {
     switch (c.kind) {
       case ControlKind::PushButton:
       case ControlKind::DefPushButton: {
-        auto* b = new QPushButton(text, host);
+        auto* b = new DialogButton(text, host);
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::StrongFocus);
         const int id = c.id;
@@ -240,6 +283,7 @@ bool Dialog::Build(Window* parent, Window* owner) {
         if (c.kind == ControlKind::DefPushButton) {
           b->setDefault(true);
           defaultCommand_ = c.id;
+          DefaultFollowsFocus(host, b);
         }
         w = b;
         break;
@@ -258,6 +302,7 @@ bool Dialog::Build(Window* parent, Window* owner) {
         l->setWordWrap(c.kind == ControlKind::Label);
         l->setAlignment((c.kind == ControlKind::RightLabel ? Qt::AlignRight : Qt::AlignLeft) |
                         Qt::AlignTop);
+        detail::PaceNameChanges(l);
         w = l;
         break;
       }

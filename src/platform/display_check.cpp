@@ -3,9 +3,16 @@
 #include <wayland-client.h>
 #include <xcb/xcb.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <set>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -65,19 +72,64 @@ std::vector<std::string> PlatformNames(std::string_view list) {
   return names;
 }
 
+bool SameName(std::string_view a, std::string_view b) {
+  // Qt matches plugin keys without regard to case.
+  return std::ranges::equal(a, b,
+                            [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
 }  // namespace
 
-DisplayCheck CheckDisplay(const std::string& platform, const std::string& display) {
+std::vector<std::string> PlatformPlugins(const std::string& pluginPath) {
+  // Where Qt's platform factory looks: the -platformpluginpath folder, the one the
+  // environment names, and "platforms" under each library path.
+  QStringList folders;
+  if (!pluginPath.empty()) folders << QString::fromLocal8Bit(pluginPath.c_str());
+  const QString fromEnv = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+  if (!fromEnv.isEmpty()) folders << fromEnv;
+  for (const QString& path : QCoreApplication::libraryPaths()) folders << path + "/platforms";
+  std::set<std::string> names;
+  for (const QString& folder : folders) {
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+      // The metadata is read from the file; the library is not loaded.
+      const QJsonObject meta = QPluginLoader(file.absoluteFilePath()).metaData();
+      if (!meta.value(QLatin1String("IID"))
+               .toString()
+               .contains(QLatin1String("QPA.QPlatformIntegrationFactoryInterface")))
+        continue;
+      for (const QJsonValue key :
+           meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray())
+        names.insert(key.toString().toLower().toStdString());
+    }
+  }
+  return {names.begin(), names.end()};
+}
+
+DisplayCheck CheckDisplay(const std::string& platform, const std::string& display,
+                          const std::string& pluginPath) {
   DisplayCheck check;
   const std::string chosen = platform.empty() ? Env("QT_QPA_PLATFORM") : platform;
-  const std::vector<std::string> asked = PlatformNames(chosen);
+  std::vector<std::string> asked = PlatformNames(chosen);
+  if (!asked.empty()) {
+    // Qt tries the names in turn and aborts when none is there; the rest it does not miss.
+    const std::vector<std::string> there = PlatformPlugins(pluginPath);
+    std::erase_if(asked, [&](const std::string& name) {
+      return std::ranges::none_of(there, [&](const std::string& t) { return SameName(t, name); });
+    });
+    if (asked.empty()) {
+      check.reachable = false;
+      check.noSuchPlatform = true;
+      check.platformsThere = there;
+      return check;
+    }
+  }
 
   bool wantX11 = asked.empty();
   bool wantWayland = asked.empty();
   for (const std::string& name : asked) {
-    if (name == "xcb") {
+    if (SameName(name, "xcb")) {
       wantX11 = true;
-    } else if (name.starts_with("wayland")) {
+    } else if (SameName(name.substr(0, 7), "wayland")) {
       wantWayland = true;
     } else {
       return check;  // a platform that needs no display server, or one we do not know
@@ -85,8 +137,13 @@ DisplayCheck CheckDisplay(const std::string& platform, const std::string& displa
   }
 
   const bool x11 = wantX11 && X11Reachable(display);
-  if (x11) return check;
   const bool wayland = wantWayland && WaylandReachable();
+  if (x11) {
+    // Left to itself, Qt tries Wayland first wherever the session names it, and reports
+    // a compositor that is gone in two lines before it falls back to X.
+    if (asked.empty() && !wayland) check.platform = "xcb";
+    return check;
+  }
   if (wayland) {
     if (asked.empty()) check.platform = "wayland";
     return check;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -15,10 +16,18 @@ struct DisplayCheck {
   std::string problem;
   // Whether X11 was among the window systems tried, so that a virtual X server would do.
   bool x11Tried = false;
+  // None of the platforms asked for is there (Qt would abort); these are.
+  bool noSuchPlatform = false;
+  std::vector<std::string> platformsThere;
 };
 
-// `platform` and `display` are the -platform and -display arguments, empty when not given.
-// Platforms other than xcb and wayland (offscreen, minimal, ...) need no check.
-DisplayCheck CheckDisplay(const std::string& platform, const std::string& display);
+// `platform`, `display` and `pluginPath` are the -platform, -display and -platformpluginpath
+// arguments, empty when not given. Platforms other than xcb and wayland (offscreen, minimal,
+// ...) need no display; each asked for must be among Qt's platform plugins.
+DisplayCheck CheckDisplay(const std::string& platform, const std::string& display,
+                          const std::string& pluginPath);
+
+// The names of the platforms Qt can load, where it would look for them, sorted.
+std::vector<std::string> PlatformPlugins(const std::string& pluginPath);
 
 }  // namespace platform

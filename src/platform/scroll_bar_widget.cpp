@@ -1,5 +1,7 @@
 #include "platform/scroll_bar_widget.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -25,6 +27,13 @@ ScrollBarWidget::ScrollBarWidget(int id, HostWidget& dialog)
 void ScrollBarWidget::Keep(int pos) {
   // setValue clamps to the range, keeping a position outside it at the nearest end.
   setValue(pos);
+}
+
+void ScrollBarWidget::AskPosition(int pos) {
+  pos = std::clamp(pos, minimum(), maximum());
+  if (pos == value()) return;
+  Report(scroll::ThumbTrack, pos);
+  Report(scroll::EndScroll, value());
 }
 
 void ScrollBarWidget::mousePressEvent(QMouseEvent* e) {

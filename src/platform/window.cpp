@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QRegion>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
@@ -50,6 +51,10 @@ std::atomic<void (*)()> requestGap{nullptr};
 }  // namespace
 
 void SetRequestGapForTesting(void (*gap)()) { requestGap.store(gap); }
+
+namespace {
+void FollowScreens(QWidget* host);
+}  // namespace
 
 namespace {
 // Qt 6.4's Wayland client takes the compositor's answer to a window's frame on a thread of its
@@ -193,6 +198,7 @@ Window::~Window() { Destroy(); }
 void Window::AttachHost(detail::HostWidget* host, Window* parent) {
   host_ = host;
   parent_ = parent;
+  if (host->isWindow() && qGuiApp) FollowScreens(host);
   const std::lock_guard<std::mutex> lock(request_->mutex);
   request_->host = host;
 }
@@ -336,7 +342,17 @@ void RequestLine::SleepUntilNextRefreshTick() const {
 namespace {
 QRect ScreenArea(QWidget* w) {
   QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-  return s ? s->availableGeometry() : QRect(0, 0, 1920, 1080);
+  if (s && !s->availableGeometry().isEmpty()) return s->availableGeometry();
+  // An X screen with no output active is to Qt a stand-in screen of 0x0; the X screen itself
+  // keeps its size, and windows are shown on it.
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11 && x11->connection()) {
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data;
+    const double ratio = s ? s->devicePixelRatio() : 1.0;
+    return QRect(0, 0, static_cast<int>(root->width_in_pixels / ratio),
+                 static_cast<int>(root->height_in_pixels / ratio));
+  }
+  return QRect(0, 0, 1920, 1080);
 }
 
 // Set on a window whose owner is not shown yet: it is shown right after its owner.
@@ -382,6 +398,42 @@ bool WindowSystemManagesWindows() {
   // A Wayland compositor always manages its windows; so does Qt's own offscreen platform.
   return true;
 }
+
+namespace {
+// Nothing but a window manager keeps windows on a screen that changes size: without one, a
+// window maximised by hand takes the screen's new area, and one left wholly off the screen
+// comes back to the nearest place on it.
+void FitToScreen(QWidget* host) {
+  if (!host->isVisible() || WindowSystemManagesWindows()) return;
+  const QRect area = ScreenArea(host);
+  if (host->property(kHandMaximized).toBool()) {
+    if (host->geometry() != area) host->setGeometry(area);
+    return;
+  }
+  const QRect frame = host->frameGeometry();
+  if (frame.intersects(area)) return;
+  const int x =
+      std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+  const int y =
+      std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+  host->move(x, y);
+}
+
+void FollowScreens(QWidget* host) {
+  // After Qt has settled which screen the window is on.
+  auto fit = [host] { QTimer::singleShot(0, host, [host] { FitToScreen(host); }); };
+  auto watch = [host, fit](QScreen* screen) {
+    QObject::connect(screen, &QScreen::geometryChanged, host, fit);
+    QObject::connect(screen, &QScreen::availableGeometryChanged, host, fit);
+  };
+  for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+  QObject::connect(qGuiApp, &QGuiApplication::screenAdded, host, [watch, fit](QScreen* screen) {
+    watch(screen);
+    fit();
+  });
+  QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, host, fit);
+}
+}  // namespace
 
 void Window::ShowNow() {
   if (parent_ && parent_->host_ && !parent_->host_->isVisible()) {
@@ -509,6 +561,11 @@ void Window::BeginInteractiveMove() {
 
 void Window::SetIcon(const Icon& icon) {
   if (host_) host_->setWindowIcon(icon.qicon());
+}
+
+void Window::SetAccessibleName(std::string_view name) {
+  if (host_)
+    host_->setAccessibleName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 SystemMenu* Window::GetSystemMenu() { return systemMenu_.get(); }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -122,6 +123,8 @@ class Window : public CanvasSurface, public detail::HostedWindow {
   void BeginInteractiveMove();
 
   void SetIcon(const Icon& icon);
+  // The window's name for assistive tools; its caption stays as it is.
+  void SetAccessibleName(std::string_view name);
   // The window's own system menu, or nullptr when it has none.
   SystemMenu* GetSystemMenu() override;
 
