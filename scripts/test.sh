@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test (the end-to-end ones under Xvfb too),
 # then again under the sanitizers:
 #   plain  build/       every test
-#   asan   build-asan/  every test, the end-to-end ones too, under AddressSanitizer and
+#   asan   build-asan/  every test, the end-to-end ones too (on openbox's and i3's desktops, not
+#                       on the other X11 window managers), under AddressSanitizer and
 #                       UndefinedBehaviorSanitizer, leaks checked; the benchmarks built. An
 #                       abort prints its stack too, and a failing end-to-end test shows what
 #                       the program wrote when it ended badly.

@@ -93,12 +93,22 @@ void CKolmiraDlg::CreatePanel() {
   }
   if (controlDlg->Exists()) {
     controlDlg->TakeStartValues(start_);
+    const platform::Point start = StartPlace(ScreenRect(), WorkArea());
+    MoveTo(start.x, start.y);
     const platform::Rect panel = controlDlg->ScreenRect();
     const platform::Point at = PanelPlace(ScreenRect(), panel.Width(), panel.Height(), WorkArea());
     controlDlg->MoveTo(at.x, at.y);
     // Shown with the main window, and owned by it: it stays above the canvas.
     controlDlg->Show(platform::Show::Normal);
   }
+}
+
+platform::Point CKolmiraDlg::StartPlace(const platform::Rect& main, const platform::Rect& area) {
+  auto into = [](int at, int size, int low, int high) {
+    return std::max(low, std::min(at, high - size));
+  };
+  return platform::Point{into(main.left, main.Width(), area.left, area.right),
+                         into(main.top, main.Height(), area.top, area.bottom)};
 }
 
 platform::Point CKolmiraDlg::PanelPlace(const platform::Rect& main, int width, int height,
@@ -115,10 +125,21 @@ platform::Point CKolmiraDlg::PanelPlace(const platform::Rect& main, int width, i
   for (const platform::Point p : beside) {
     if (inside(p)) return p;
   }
+  // A panel wider or taller than the area: beside the canvas still where one side allows it,
+  // from the area's edge on the other.
+  auto into = [&](platform::Point p) {
+    return platform::Point{std::max(area.left, std::min(p.x, area.right - width)),
+                           std::max(area.top, std::min(p.y, area.bottom - height))};
+  };
+  auto clear = [&](platform::Point p) {
+    return p.x >= main.right || p.x + width <= main.left || p.y >= main.bottom ||
+           p.y + height <= main.top;
+  };
+  for (const platform::Point p : beside) {
+    if (clear(into(p))) return into(p);
+  }
   // Nowhere beside it: as near the right of it as keeps the panel wholly on the screen.
-  const int x = std::max(area.left, std::min(main.right, area.right - width));
-  const int y = std::max(area.top, std::min(main.top, area.bottom - height));
-  return platform::Point{x, y};
+  return into({main.right, main.top});
 }
 
 void CKolmiraDlg::StartFrameClock() {
@@ -166,6 +187,11 @@ LResult CKolmiraDlg::OnFrame(WParam, LParam) {
     render::RunFrame(*renderTarget, gridEvent && gridEvent->IsSet(), steps);
   }
   renderTarget.reset();
+  if (recompositionCheck_.Enabled()) {
+    render::FrameModel model{TheRectStore(), *random_, settings,
+                             maxRects,       false,    gridEvent && gridEvent->IsSet()};
+    recompositionCheck_.AfterFrame(*this, clientRect, DevicePixelRatio(), model);
+  }
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/recomposition_check.h"
 #include "model/colour_settings.h"
 #include "model/random_source.h"
 #include "model/rect_entry.h"
@@ -60,6 +61,10 @@ class CKolmiraDlg : public platform::Dialog, public MainWindowLink {
 
   // Where a minimised client of w x h draws an icon of cx x cy.
   static platform::Point IconPosition(int w, int h, int cx, int cy);
+  // Where the main window at `main` starts: where it is, moved as little as keeps it in the
+  // screen's free area `area` (out from under the desktop's panels, as a window manager would
+  // move it, so that the panel can go beside the place it will really have).
+  static platform::Point StartPlace(const platform::Rect& main, const platform::Rect& area);
   // Where a panel of width x height goes for a main window at `main` on a screen whose free
   // area is `area` (all screen pixels): beside it where it fits, else wholly on the screen.
   static platform::Point PanelPlace(const platform::Rect& main, int width, int height,
@@ -122,6 +127,7 @@ class CKolmiraDlg : public platform::Dialog, public MainWindowLink {
   res::StartValues start_;
   std::unique_ptr<RandomSource> ownRandom_;
   RandomSource* random_;
+  RecompositionCheck recompositionCheck_;
 };
 
 static_assert(std::atomic<std::int32_t>::is_always_lock_free);

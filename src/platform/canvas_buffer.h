@@ -15,6 +15,10 @@ struct CanvasBuffer {
   int height = 0;      // device pixels
   int stride = 0;      // bytes
   double scale = 1.0;  // device pixels per canvas unit
+  // What the pixels hold, where it is not the memory itself: buffers that take turns as one
+  // surface's canvas name the same picture, and each is repaired to it before it is handed out.
+  // Null: the buffer at `data` is its own.
+  const void* picture = nullptr;
 };
 
 // Where a frame is drawn and shown: a buffer kept while its size holds, of which only the

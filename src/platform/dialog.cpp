@@ -28,6 +28,12 @@ namespace platform {
 namespace {
 bool failNextCreate = false;
 
+bool OwnsShownWindow(const QWidget& w) {
+  for (const QWidget* child : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child->isWindow() && child->isVisible()) return true;
+  return false;
+}
+
 // A static text as dialogs draw it: lines one font height apart, with none of the font's extra
 // line gap, wrapped at word boundaries, clipped to its rectangle. Like a dialog's static control
 // it fills its own background, so an update repaints the text alone and not the dialog beneath
@@ -258,6 +264,8 @@ bool Dialog::Build(Window* parent, Window* owner) {
     // The canvas covers every pixel itself.
     host->setAttribute(Qt::WA_OpaquePaintEvent);
     host->setAttribute(Qt::WA_NoSystemBackground);
+    if (OnWayland() || QGuiApplication::platformName() == QLatin1String("xcb"))
+      host->SetNativeCanvas(true);
   }
 
   // Dialog units follow the dialog font's average character width and its height, as dialog
@@ -362,7 +370,10 @@ int Dialog::RunModal(Window* owner) {
   OnInitDialog();
   if (!Exists()) return -1;
   Show(Show::Normal);
-  NativeWidget()->activateWindow();
+  // It takes the keyboard, unless that would put it over its own panel: where the window
+  // manager would, the window that appeared last keeps the keyboard.
+  if (!ActivationRaisesOverOwnedWindows() || !OwnsShownWindow(*NativeWidget()))
+    NativeWidget()->activateWindow();
   QEventLoop loop;
   loop_ = &loop;
   const int code = loop.exec(QEventLoop::DialogExec);

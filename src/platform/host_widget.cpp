@@ -16,6 +16,7 @@
 
 #include "platform/application.h"
 #include "platform/system_menu.h"
+#include "platform/wayland_canvas.h"
 
 namespace platform::detail {
 
@@ -138,8 +139,19 @@ void HostWidget::TakeRequest() {
   window_->RequestTaken(s && s->refreshRate() >= 1.0 ? s->refreshRate() : 60.0);
 }
 
+void HostWidget::SetNativeCanvas(bool on) {
+  // With no paint engine Qt sends the paint events but never paints, flushes or commits a
+  // buffer of its own for the window.
+  nativeCanvas_ = on;
+  setAttribute(Qt::WA_PaintOnScreen, on);
+}
+
+QPaintEngine* HostWidget::paintEngine() const {
+  return nativeCanvas_ ? nullptr : QWidget::paintEngine();
+}
+
 QPainter* HostWidget::PaintPainter() {
-  if (!paintEvent_) return nullptr;
+  if (!paintEvent_ || nativeCanvas_) return nullptr;
   if (!painter_) {
     painter_.emplace(this);
     painter_->setClipRegion(paintEvent_->region());
@@ -163,6 +175,10 @@ void HostWidget::paintEvent(QPaintEvent* e) {
 
 void HostWidget::DefaultPaint() {
   if (!window_ || !window_->ShownCanvas()) return;
+  if (nativeCanvas_) {
+    window_->PresentOnOwnSurface();
+    return;
+  }
   if (QPainter* p = PaintPainter()) DrawCanvas(*p, paintEvent_->rect());
 }
 
@@ -332,6 +348,11 @@ void HostWidget::keyPressEvent(QKeyEvent* e) {
 void HostWidget::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   Dispatch(msg::ShowWindow, 1, 0);
+}
+
+void HostWidget::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  if (window_) window_->SurfaceHidden();
 }
 
 void HostWidget::focusInEvent(QFocusEvent* e) {

@@ -51,6 +51,12 @@ class HostWidget : public QWidget {
   // window where it was, and a second click can still make a double-click.
   void ArmMove();
 
+  // Makes the canvas paint itself on the window's own surface, not through Qt's backing store
+  // (see WaylandCanvas, X11Surface). On before the window is first shown.
+  void SetNativeCanvas(bool on);
+  bool NativeCanvas() const { return nativeCanvas_; }
+  QPaintEngine* paintEngine() const override;
+
  protected:
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
@@ -64,6 +70,7 @@ class HostWidget : public QWidget {
   void showEvent(QShowEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   struct TimerEntry {
@@ -80,6 +87,7 @@ class HostWidget : public QWidget {
   std::optional<QPainter> painter_;
   QPaintEvent* paintEvent_ = nullptr;
   bool presenting_ = false;
+  bool nativeCanvas_ = false;
   bool armed_ = false;
   bool following_ = false;
   bool handOver_ = false;

@@ -20,6 +20,11 @@ class HostedWindow {
   virtual void RequestTaken(double refreshHz) = 0;
   // The pixels the window shows as its canvas, or nullptr where it shows none.
   virtual const CanvasBuffer* ShownCanvas() const = 0;
+  // The canvas on its own surface, shown whole again (after an exposure); false when the
+  // window has none.
+  virtual bool PresentOnOwnSurface() = 0;
+  // The peer's surface has gone with its hiding: a canvas on it draws there no more.
+  virtual void SurfaceHidden() = 0;
   // The command that Enter gives when the focus is on no push button.
   virtual WParam EnterCommand() const = 0;
   // The window's own system menu, or nullptr when it has none.

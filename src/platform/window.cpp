@@ -13,15 +13,20 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/host_widget.h"
 #include "platform/icon.h"
 #include "platform/system_menu.h"
+#include "platform/wayland_canvas.h"
+#include "platform/x11_surface.h"
 
 namespace platform {
 
@@ -211,6 +216,8 @@ void Window::HostGone() {
     request_->pending.store(false, std::memory_order_release);
   }
   host_ = nullptr;
+  wayland_.reset();
+  x11_.reset();
   sizeHold_ = nullptr;
 }
 
@@ -363,39 +370,135 @@ constexpr char kWaitingForOwner[] = "kolmiraWaitingForOwner";
 // one's fault: it stays while the program may run so, and is used only there.
 constexpr char kHandMaximized[] = "kolmiraMaximized";
 constexpr char kHandNormalGeometry[] = "kolmiraNormalGeometry";
+// Set on a window placed before it was shown, once it is watched until it is framed.
+constexpr char kFramedOnScreen[] = "kolmiraFramedOnScreen";
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+  free(r);
+  return atom;
+}
+
+// The 32-bit values of a window's property of the given type.
+std::vector<std::uint32_t> Values(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
+                                  xcb_atom_t type, std::uint32_t most) {
+  std::vector<std::uint32_t> values;
+  xcb_get_property_reply_t* r =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, most), nullptr);
+  if (r && r->type == type && r->format == 32) {
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+    values.assign(v, v + xcb_get_property_value_length(r) / 4);
+  }
+  free(r);
+  return values;
+}
 
 // On X11 a window manager announces itself with a check window that names itself; one that
-// has gone leaves a stale root property behind, which this catches.
-bool X11WindowManagerRunning(xcb_connection_t* c) {
-  const xcb_setup_t* setup = xcb_get_setup(c);
-  const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
-  static constexpr char name[] = "_NET_SUPPORTING_WM_CHECK";
-  xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
-  if (!atom) return false;
-  const xcb_atom_t check = atom->atom;
-  free(atom);
-  if (check == XCB_ATOM_NONE) return false;
+// has gone leaves a stale root property behind, which this catches. None when none runs.
+xcb_window_t X11WindowManagerCheck(xcb_connection_t* c) {
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+  if (check == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
   auto checkWindowOf = [&](xcb_window_t w) -> xcb_window_t {
-    xcb_get_property_reply_t* r =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    xcb_window_t found = XCB_WINDOW_NONE;
-    if (r && r->type == XCB_ATOM_WINDOW && r->format == 32 &&
-        xcb_get_property_value_length(r) >= 4) {
-      found = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
-    }
-    free(r);
-    return found;
+    const std::vector<std::uint32_t> v = Values(c, w, check, XCB_ATOM_WINDOW, 1);
+    return v.empty() ? xcb_window_t{XCB_WINDOW_NONE} : v[0];
   };
   const xcb_window_t w = checkWindowOf(root);
-  return w != XCB_WINDOW_NONE && checkWindowOf(w) == w;
+  return w != XCB_WINDOW_NONE && checkWindowOf(w) == w ? w : xcb_window_t{XCB_WINDOW_NONE};
 }
+
+// The window manager lists the hints it understands in _NET_SUPPORTED. Some have no maximised
+// state: i3 lists neither and leaves a request for them unanswered.
+bool X11WindowManagerMaximises(xcb_connection_t* c) {
+  if (X11WindowManagerCheck(c) == XCB_WINDOW_NONE) return false;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const std::vector<std::uint32_t> supported =
+      Values(c, root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+  auto lists = [&](const char* name) {
+    const xcb_atom_t a = Atom(c, name);
+    return a != XCB_ATOM_NONE &&
+           std::find(supported.begin(), supported.end(), a) != supported.end();
+  };
+  return lists("_NET_WM_STATE_MAXIMIZED_VERT") && lists("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+// The name the window manager gives its check window.
+std::string X11WindowManagerName(xcb_connection_t* c) {
+  const xcb_window_t w = X11WindowManagerCheck(c);
+  if (w == XCB_WINDOW_NONE) return {};
+  const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
+  xcb_get_property_reply_t* r = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, w, Atom(c, "_NET_WM_NAME"), utf8, 0, 64), nullptr);
+  std::string name;
+  if (r && r->type == utf8 && r->format == 8) {
+    name.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                static_cast<std::size_t>(xcb_get_property_value_length(r)));
+  }
+  free(r);
+  return name;
+}
+
+// i3 (4.22, Debian 12's) tells no window how big its frame is (_NET_FRAME_EXTENTS, i3/i3#4292;
+// set since i3/i3 PR #5944) and keeps no floating window on the screen, so a window the program
+// places by the screen's edge before it is framed gets a frame that reaches past that edge. Once
+// framed, a window that carries no frame extents is moved back inside by the frame Qt finds in
+// the window tree. Where the window manager tells the frame it keeps the window inside itself.
+// Can go once Debian's i3 sets the property.
+class FramedOnScreen : public QObject {
+ public:
+  FramedOnScreen(QWidget* host, xcb_connection_t* c) : QObject(host), host_(host), c_(c) {
+    host->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    // The first paint comes once the window is mapped, and so framed.
+    if (e->type() != QEvent::Paint) return false;
+    host_->removeEventFilter(this);
+    deleteLater();
+    const xcb_atom_t extents = Atom(c_, "_NET_FRAME_EXTENTS");
+    if (!Values(c_, static_cast<xcb_window_t>(host_->winId()), extents, XCB_ATOM_CARDINAL, 4)
+             .empty()) {
+      return false;
+    }
+    const QRect frame = host_->frameGeometry();
+    const QRect area = ScreenArea(host_);
+    auto into = [](int low, int high, int areaLow, int areaHigh) {
+      if (high > areaHigh) return std::max(areaHigh - high, areaLow - low);
+      return low < areaLow ? areaLow - low : 0;
+    };
+    const QPoint by(into(frame.left(), frame.right(), area.left(), area.right()),
+                    into(frame.top(), frame.bottom(), area.top(), area.bottom()));
+    if (!by.isNull()) host_->move(host_->pos() + by);
+    return false;
+  }
+
+ private:
+  QWidget* host_;
+  xcb_connection_t* c_;
+};
 }  // namespace
+
+bool ActivationRaisesOverOwnedWindows() {
+  // i3 stacks its floating windows by focus alone and keeps no window above the one it belongs
+  // to; it takes no raise request from a client either. Stays while i3 does so (it is i3's
+  // design, not a fault it means to change).
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 && x11->connection() && X11WindowManagerName(x11->connection()) == "i3";
+}
 
 bool WindowSystemManagesWindows() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (x11 && x11->connection()) return X11WindowManagerRunning(x11->connection());
-  // A Wayland compositor always manages its windows; so does Qt's own offscreen platform.
+  if (x11 && x11->connection()) return X11WindowManagerCheck(x11->connection()) != XCB_WINDOW_NONE;
+  return true;
+}
+
+bool WindowSystemMaximises() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11 && x11->connection()) return X11WindowManagerMaximises(x11->connection());
+  // A Wayland compositor always offers the state; so does Qt's own offscreen platform.
   return true;
 }
 
@@ -469,12 +572,12 @@ void Window::Show(platform::Show how) {
       break;
     case Show::Maximized:
       if (sizeHold_) sizeHold_->LetGo();
-      if (WindowSystemManagesWindows()) {
+      if (WindowSystemMaximises()) {
         host_->setProperty(kHandMaximized, false);
         host_->showMaximized();
         break;
       }
-      // No window manager: the window takes the screen's area itself.
+      // Nothing to ask for it: the window takes the screen's area itself.
       if (!host_->property(kHandMaximized).toBool()) {
         host_->setProperty(kHandNormalGeometry, host_->geometry());
         host_->setProperty(kHandMaximized, true);
@@ -535,7 +638,14 @@ Rect Window::ScreenRect() const {
 }
 
 void Window::MoveTo(int x, int y) {
-  if (host_) host_->move(x, y);
+  if (!host_) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!host_->isVisible() && x11 && x11->connection() &&
+      !host_->property(kFramedOnScreen).toBool()) {
+    host_->setProperty(kFramedOnScreen, true);
+    new FramedOnScreen(host_, x11->connection());
+  }
+  host_->move(x, y);
 }
 
 double Window::DevicePixelRatio() const { return host_ ? host_->devicePixelRatioF() : 1.0; }
@@ -578,6 +688,23 @@ CanvasBuffer& Window::Canvas(int pixelWidth, int pixelHeight) {
   const double scale = DevicePixelRatio();
   if (pixelWidth < 0) pixelWidth = 0;
   if (pixelHeight < 0) pixelHeight = 0;
+  if (host_ && host_->NativeCanvas() && OnWayland()) {
+    if (!wayland_) wayland_ = std::make_unique<detail::WaylandCanvas>(host_->windowHandle());
+    return wayland_->Canvas(pixelWidth, pixelHeight, scale);
+  }
+  if (host_ && host_->NativeCanvas()) {
+    std::string error;
+    if (!x11_) x11_ = X11Surface::Open("", static_cast<std::uint32_t>(host_->winId()), &error);
+    if (x11_) {
+      x11_->Dispatch();
+      CanvasBuffer& b = x11_->Canvas(pixelWidth, pixelHeight);
+      b.scale = scale;
+      x11Size_ = {pixelWidth, pixelHeight};
+      return b;
+    }
+    // Qt paints it from our buffer, as where the window is not X's.
+    host_->SetNativeCanvas(false);
+  }
   if (canvas_.width != pixelWidth || canvas_.height != pixelHeight || !canvas_.data) {
     const std::size_t n =
         static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight);
@@ -592,10 +719,37 @@ CanvasBuffer& Window::Canvas(int pixelWidth, int pixelHeight) {
   return canvas_;
 }
 
+void Window::SurfaceHidden() {
+  if (wayland_) wayland_->SurfaceGone();
+}
+
+bool Window::PresentOnOwnSurface() {
+  if (wayland_) {
+    wayland_->PresentAll();
+  } else if (x11_) {
+    x11_->Dispatch();
+    const CanvasBuffer& b = x11_->Canvas(x11Size_.x, x11Size_.y);
+    const Rect whole{0, 0, b.width, b.height};
+    x11_->PresentCanvas(std::span<const Rect>(&whole, 1));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void Window::PresentCanvas(const Rect& d) { PresentCanvas(std::span<const Rect>(&d, 1)); }
 
 void Window::PresentCanvas(std::span<const Rect> rects) {
   if (!host_) return;
+  if (wayland_) {
+    wayland_->Present(rects);
+    return;
+  }
+  if (x11_) {
+    x11_->PresentCanvas(rects);
+    x11_->Dispatch();
+    return;
+  }
   const double s = canvas_.scale > 0 ? canvas_.scale : 1.0;
   QRegion logical;
   for (const Rect& d : rects) {

@@ -21,10 +21,12 @@ namespace platform {
 
 class Icon;
 class SystemMenu;
+class X11Surface;
 namespace detail {
 class HostWidget;
 class SizeHold;
 struct RequestSlot;
+class WaylandCanvas;
 }  // namespace detail
 
 // The part of a window that another thread may hold and use: requests to the window, paced to
@@ -56,6 +58,12 @@ constexpr unsigned kShortestTimerMs = 10;
 // Whether a window manager or compositor manages the desktop's windows (their states, moves and
 // stacking); false only on an X server with no window manager.
 bool WindowSystemManagesWindows();
+// Whether the window system maximises windows when asked: false on an X server with no window
+// manager, or with one that has no maximised state (it lists none in _NET_SUPPORTED).
+bool WindowSystemMaximises();
+// Whether the window manager raises a window it activates over the windows it owns, which it
+// then no longer keeps above it (i3).
+bool ActivationRaisesOverOwnedWindows();
 
 // A desktop window with a message table: numbered messages, one handler each, everything
 // else to the default handling. Everything here is for the user-interface thread only, except
@@ -88,8 +96,8 @@ class Window : public CanvasSurface, public detail::HostedWindow {
     return Requests().Request(id, w, l);
   }
 
-  // Hide, show, maximise, restore, minimise: the window system's own states wherever something
-  // manages the windows, else by hand. A window shown before its owner appears with it.
+  // Hide, show, maximise, restore, minimise: the window system's own states wherever it has
+  // them, else by hand. A window shown before its owner appears with it.
   void Show(Show how);
   // Raises a shown window and gives it the keyboard focus, where the window system lets it.
   void BringToFront();
@@ -129,6 +137,8 @@ class Window : public CanvasSurface, public detail::HostedWindow {
   SystemMenu* GetSystemMenu() override;
 
   // The canvas: a buffer the window keeps while its size holds, shown by its default painting.
+  // Its memory may change from call to call (on Wayland it is whichever buffer the compositor
+  // has released), its contents do not.
   CanvasBuffer& Canvas(int pixelWidth, int pixelHeight) override;
   // Repaints the given device-pixel region of the canvas onto the screen at once.
   void PresentCanvas(const Rect& devicePixels);
@@ -175,6 +185,8 @@ class Window : public CanvasSurface, public detail::HostedWindow {
   // Whether the window shows its canvas.
   virtual bool ShowsCanvas() const { return false; }
   void ShowNow();
+  bool PresentOnOwnSurface() override;
+  void SurfaceHidden() override;
 
   detail::HostWidget* host_ = nullptr;
   detail::SizeHold* sizeHold_ = nullptr;  // a child of host_, gone with it
@@ -188,6 +200,11 @@ class Window : public CanvasSurface, public detail::HostedWindow {
   std::unique_ptr<SystemMenu> systemMenu_;
   std::vector<std::uint32_t> canvasPixels_;
   CanvasBuffer canvas_;
+  // On Wayland the canvas lives in buffers that are shown on the window's surface itself.
+  std::unique_ptr<detail::WaylandCanvas> wayland_;
+  // On X11 it lives in shared memory that the X server reads the changed rectangles from.
+  std::unique_ptr<X11Surface> x11_;
+  Point x11Size_;  // of its canvas, device pixels
 };
 
 // Tests only: `gap` runs inside every Request between finding the desktop window and handing

@@ -61,6 +61,20 @@ const PlaceCase kPlaceCases[] = {
      {0, 32, 800, 600},
      {43, 32}},
     {"AtTheAreasCornerWhenLargerThanIt", {0, 0, 480, 325}, 900, 700, {0, 0, 800, 600}, {0, 0}},
+    // One of two monitors side by side, narrower than the panel: below the canvas, from the
+    // monitor's left edge.
+    {"BelowFromTheEdgeWhenWiderThanTheArea",
+     {0, 0, 480, 325},
+     765,
+     354,
+     {0, 0, 683, 768},
+     {0, 325}},
+    {"RightFromTheTopWhenTallerThanTheArea",
+     {0, 0, 480, 325},
+     400,
+     900,
+     {0, 0, 1366, 768},
+     {480, 0}},
 };
 
 class PanelPlace : public ::testing::TestWithParam<PlaceCase> {};
@@ -73,6 +87,34 @@ TEST_P(PanelPlace, BesideTheCanvasElseWhollyOnTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PanelPlace, ::testing::ValuesIn(kPlaceCases), CaseName());
+
+struct StartCase {
+  const char* name;
+  friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+  Rect main;
+  Rect area;
+  Point expected;
+};
+
+const StartCase kStartCases[] = {
+    {"WhereItIsOnAScreenWithNoPanels", {0, 0, 480, 325}, {0, 0, 1920, 1080}, {0, 0}},
+    {"BelowATopBar", {0, 0, 480, 325}, {0, 32, 1920, 1080}, {0, 32}},
+    {"RightOfALeftDock", {0, 0, 480, 325}, {70, 0, 1920, 1080}, {70, 0}},
+    {"AboveABottomPanelItWouldReach", {0, 600, 480, 925}, {0, 0, 1366, 740}, {0, 415}},
+    {"AlreadyInsideStaysPut", {100, 200, 580, 525}, {0, 32, 1920, 1080}, {100, 200}},
+    {"AtTheAreasCornerWhenLargerThanIt", {0, 0, 480, 325}, {0, 32, 400, 300}, {0, 32}},
+};
+
+class StartPlace : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartPlace, TheWindowsPlaceMovedIntoTheFreeArea) {
+  const StartCase& c = GetParam();
+  const Point p = CKolmiraDlg::StartPlace(c.main, c.area);
+  EXPECT_EQ(p.x, c.expected.x);
+  EXPECT_EQ(p.y, c.expected.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartPlace, ::testing::ValuesIn(kStartCases), CaseName());
 
 // How many dark pixels a label's text leaves when drawn into a widget of the given size.
 int Ink(QLabel& label, QSize size) {

@@ -1,6 +1,7 @@
 """Drives the real program under Xvfb: start it, find its windows, send real input, look at
 screenshots."""
 
+import ctypes
 import os
 import re
 import select
@@ -60,13 +61,22 @@ class Image:
         return {self.data[i:i + 3] for i in range(0, len(self.data), 3)}
 
 
-# The desktops the program is tried on: X11 with a window manager, X11 with none, Wayland
-# (weston nested in Xvfb with its X11 backend, so that xdotool's input reaches it), and the
-# same Wayland session with the program on its X server (XWayland, weston's window manager).
-DESKTOPS = ("x11-openbox", "x11", "wayland", "xwayland")
+# The desktops the program is tried on, and what manages the windows on each: X11 with openbox,
+# X11 with none, Wayland (weston nested in Xvfb with its X11 backend, so that xdotool's input
+# reaches it), the same Wayland session with the program on its X server (XWayland, weston's
+# window manager), and the window managers of the desktops people run, on X11: i3 (a tiler),
+# Xfce's xfwm4 with its compositor off and on, KDE's KWin, GNOME's mutter alone and as
+# gnome-shell; xfwm4 and i3 also on two monitors side by side.
+WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston", "xwayland": "weston",
+                   "i3": "i3", "i3-two-monitors": "i3", "xfwm4": "xfwm4", "xfwm4-compositor": "xfwm4",
+                   "xfwm4-two-monitors": "xfwm4", "kwin-x11": "kwin", "mutter-x11": "mutter",
+                   "gnome-shell-x11": "gnome-shell"}
+DESKTOPS = tuple(WINDOW_MANAGERS)
 DESKTOP = os.environ.get("KOLMIRA_DESKTOP", "x11")
-# What manages the windows on each.
-WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston", "xwayland": "weston"}
+# What the desktop's session tells its programs it is (XDG_CURRENT_DESKTOP).
+_CURRENT_DESKTOP = {"i3": "i3", "xfwm4": "XFCE", "kwin": "KDE", "mutter": "GNOME", "gnome-shell": "GNOME"}
+# i3's configuration: none of its first-run wizard, no bar.
+_I3_CONFIG = "# i3 config file (v4)\nfont pango:DejaVu Sans 8\nfloating_modifier Mod1\n"
 
 _STRIP = 16  # pixels of X screen below weston's window
 _SHADOW = 32  # weston's margin for the shadow round the frame it draws for an X client
@@ -88,14 +98,19 @@ class Session:
     surface is made anew each time it is shown). Input and screenshots always go through the
     outer X server, whose window weston draws into."""
 
-    def __init__(self, wm=None, screen="1920x1080x24", desktop=None):
+    def __init__(self, wm=None, screen="1920x1080x24", desktop=None, scales=None):
         self.desktop = desktop or {"openbox": "x11-openbox", None: "x11"}[wm]
-        # Whether something manages the windows; the tests ask it as `s.wm`.
+        # Whether something manages the windows, and what; the tests ask it as `s.wm`.
         self.wm = WINDOW_MANAGERS[self.desktop]
+        # Two monitors side by side, each half of the screen.
+        self.monitors = 2 if self.desktop.endswith("-two-monitors") else 1
         self.wayland = self.desktop == "wayland"  # the program a Wayland client
         self.xwayland = self.desktop == "xwayland"  # the program an X client of weston's X server
         self.weston = self.wayland or self.xwayland
         self.screen = screen
+        # weston only: one output of the screen's size for each scale, side by side, each in a
+        # window of its own on the X server, of its size in device pixels.
+        self.scales = tuple(scales or ())
         self.procs = []
         self.program = None
         self.program_log = None
@@ -108,7 +123,9 @@ class Session:
         if self.weston:
             # A strip below weston's window, where the pointer can leave it and come back.
             width, height, depth = self.screen.split("x")
-            screen = f"{width}x{int(height) + _STRIP}x{depth}"
+            across = sum(self.scales) if self.scales else 1
+            tallest = max(self.scales) if self.scales else 1
+            screen = f"{int(width) * across}x{int(height) * tallest + _STRIP}x{depth}"
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -132,38 +149,146 @@ class Session:
             self.env.pop(v, None)
         self.program_env = dict(self.env, XDG_SESSION_TYPE="x11")
         self.x_env = self.env  # where the program's X windows are
-        if self.wm == "openbox":
-            ob = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.procs.append(ob)
-            ok = _wait(lambda: "_NET_SUPPORTING_WM_CHECK" in self.run(["xprop", "-root"], check=False), 10)
-            if not ok:
-                raise RuntimeError("openbox did not start")
+        if self.monitors == 2:
+            width, height = self.screen_size()
+            half = width // 2
+            for i in range(2):
+                self.run(["xrandr", "--setmonitor", f"kolmira-{i}", f"{half}/{half}x{height}/{height}+{i * half}+0",
+                          "screen" if i == 0 else "none"])
+        if self.wm and not self.weston:
+            self._start_x11_window_manager()
         if self.weston:
             self._start_weston()
         return self
+
+    def _bus(self, name, env):
+        """A D-Bus daemon of the session's own; its address. The services it starts (dconf,
+        KDE's shortcut daemon) get its environment, and with it the session's folders."""
+        r, w = os.pipe()
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", f"--print-address={w}"], pass_fds=(w,),
+                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        self.procs.append(bus)
+        address = b""
+        while not address.endswith(b"\n"):
+            ready, _, _ = select.select([r], [], [], 10)
+            chunk = os.read(r, 256) if ready else b""
+            if not chunk:
+                raise RuntimeError(f"the {name} bus did not start")
+            address += chunk
+        os.close(r)
+        return address.decode().strip()
+
+    def _start_x11_window_manager(self):
+        """The window manager on the X server, in a session of its own as a desktop starts it:
+        its own configuration folders, a session bus where it needs one (KWin, mutter), and for
+        gnome-shell a system bus too (a private one: it only asks it for services that are then
+        missing)."""
+        env = dict(self.env)
+        for var in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
+            env[var] = os.path.join(self.tmp, var.lower())
+            os.makedirs(env[var], exist_ok=True)
+        if self.wm in ("kwin", "mutter", "gnome-shell"):
+            env["DBUS_SESSION_BUS_ADDRESS"] = self._bus("session", env)
+        if self.wm in ("mutter", "gnome-shell"):
+            # Animations off, as a user may have them: a window is in its place, maximised or
+            # shown, as soon as the X server says so, and a click lands on what a screenshot shows.
+            self.run(["gsettings", "set", "org.gnome.desktop.interface", "enable-animations", "false"], env=env)
+        if self.wm == "gnome-shell":
+            env["DBUS_SYSTEM_BUS_ADDRESS"] = self._bus("system", env)
+            # No notification banners over the windows (gnome-shell greets root with one).
+            self.run(["gsettings", "set", "org.gnome.desktop.notifications", "show-banners", "false"], env=env)
+        if self.wm == "i3":
+            config = os.path.join(self.tmp, "i3.config")
+            with open(config, "w") as f:
+                f.write(_I3_CONFIG)
+        args = {"openbox": ["openbox", "--sm-disable"],
+                "i3": ["i3", "-c", os.path.join(self.tmp, "i3.config")],
+                "xfwm4": ["xfwm4", "--compositor=" + ("on" if self.desktop == "xfwm4-compositor" else "off")],
+                "kwin": ["kwin_x11", "--replace"],
+                "mutter": ["mutter", "--x11", "--replace"],
+                "gnome-shell": ["gnome-shell", "--x11", "--replace"]}[self.wm]
+        self.wm_log = os.path.join(self.tmp, "wm.log")
+        with open(self.wm_log, "wb") as log:
+            self.procs.append(subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT))
+        ok = _wait(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root"], check=False), 30)
+        if not ok:
+            raise RuntimeError(f"{self.wm} did not start:\n{_read(self.wm_log)[-2000:]}")
+        if self.desktop == "xfwm4-compositor" and not _wait(lambda: self._composited(), 10):
+            raise RuntimeError("xfwm4's compositor is off")
+        if self.wm == "gnome-shell":
+            # It starts in its overview: out of it, as a user goes to the desktop.
+            shell = ["gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path", "/org/gnome/Shell"]
+            leave = shell + ["--method", "org.freedesktop.DBus.Properties.Set", "org.gnome.Shell", "OverviewActive",
+                             "<false>"]
+            ask = shell + ["--method", "org.freedesktop.DBus.Properties.Get", "org.gnome.Shell", "OverviewActive"]
+            if not _wait(lambda: "true" in self.run(ask, check=False, env=env), 30):
+                raise RuntimeError("gnome-shell does not show its overview")
+            if not _wait(lambda: self.run(leave, check=False, env=env) is not None
+                         and "false" in self.run(ask, check=False, env=env), 20):
+                raise RuntimeError("gnome-shell stays in its overview")
+            time.sleep(1)  # the overview's closing animation
+        # The program runs in the same session.
+        self.program_env = dict(self.program_env, XDG_CURRENT_DESKTOP=_CURRENT_DESKTOP.get(self.wm, ""))
+        if "DBUS_SESSION_BUS_ADDRESS" in env:
+            self.program_env["DBUS_SESSION_BUS_ADDRESS"] = env["DBUS_SESSION_BUS_ADDRESS"]
+        if self.wm == "openbox":
+            del self.program_env["XDG_CURRENT_DESKTOP"]
+
+    def _composited(self):
+        """Whether a compositing manager holds the screen's compositing selection."""
+        x = ctypes.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype, x.XOpenDisplay.argtypes = ctypes.c_void_p, [ctypes.c_char_p]
+        x.XInternAtom.restype, x.XInternAtom.argtypes = ctypes.c_ulong, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XGetSelectionOwner.restype = ctypes.c_ulong
+        x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = x.XOpenDisplay(self.display.encode())
+        if not display:
+            return False
+        try:
+            return x.XGetSelectionOwner(display, x.XInternAtom(display, b"_NET_WM_CM_S0", 0)) != 0
+        finally:
+            x.XCloseDisplay(display)
 
     def _start_weston(self):
         width, height = self.screen.split("x")[:2]
         socket = "kolmira-wayland"
         log = os.path.join(self.tmp, "weston.log")
+        config = ["--no-config"]
+        if self.scales:
+            ini = os.path.join(self.tmp, "weston.ini")
+            with open(ini, "w") as f:
+                for i, scale in enumerate(self.scales):
+                    f.write(f"[output]\nname=screen{i}\nscale={scale}\n")
+            config = [f"--config={ini}", f"--output-count={len(self.scales)}"]
         weston = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", "--idle-time=0", "--no-config",
-             "--debug", f"--socket={socket}", f"--width={width}", f"--height={height}", f"--log={log}"]
+            ["weston", "--backend=x11-backend.so", "--use-pixman", "--idle-time=0"] + config +
+            ["--debug", f"--socket={socket}", f"--width={width}", f"--height={height}", f"--log={log}"]
             + (["--xwayland"] if self.xwayland else []),
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(weston)
         self.weston_pid = weston.pid
         self.wayland_env = dict(self.env, WAYLAND_DISPLAY=socket)
+        # The outputs' windows side by side, as the outputs are.
+        left = 0
+        for i, scale in enumerate(self.scales):
+            found = _wait(lambda: re.search(rf'(0x[0-9a-f]+) "Weston Compositor - screen{i}"',
+                                            self.run(["xwininfo", "-root", "-children"], check=False)), 10)
+            if not found:
+                raise RuntimeError(f"weston's output screen{i} did not appear")
+            self.xdotool("windowmove", found[1], left, 0)
+            left += int(width) * scale
         # The shell's panel is up and its fade-in, a surface over everything, is over.
         if not _wait(lambda: "panel for output" in self._scene_graph()
                      and not any(v["title"] == "[no description available]" for v in self.views()), 20):
             raise RuntimeError("weston did not start")
         # weston follows the pointer only once it has entered its window.
         w, h = int(width), int(height)
-        self.xdotool("mousemove", w // 2, h + _STRIP // 2)
+        first = self.scales[0] if self.scales else 1
+        self.xdotool("mousemove", w // 2 * first, h * max(self.scales or (1,)) + _STRIP // 2)
         time.sleep(0.1)
-        self.xdotool("mousemove", w // 2, h // 2)
+        self.xdotool("mousemove", w // 2 * first, h // 2 * first)
         if not _wait(lambda: any(v["role"] == "wl_pointer-cursor" and abs(v["rect"][0] - w // 2) < 32
                                  for v in self.views()), 5):
             raise RuntimeError("weston does not follow the pointer")
@@ -351,8 +476,20 @@ class Session:
         width, height = self.screen.split("x")[:2]
         return int(width), int(height)
 
-    def work_area(self):
-        """(x, y, width, height) of the screen less the desktop's panels."""
+    def monitor(self, wid=None):
+        """(x, y, width, height) of the monitor that holds the middle of the window (the first
+        without one): of two side by side, one half of the screen."""
+        width, height = self.screen_size()
+        half = width // self.monitors
+        index = 0
+        if wid is not None and self.monitors > 1:
+            x, _, w, _ = self.geometry(wid)
+            index = min(max((x + w // 2) // half, 0), self.monitors - 1)
+        return index * half, 0, half, height
+
+    def work_area(self, wid=None):
+        """(x, y, width, height) of the monitor of the window (see monitor), less the desktop's
+        panels."""
         width, height = self.screen_size()
         if self.weston:
             panel = next((v for v in self.views() if v["title"].startswith("panel for output")), None)
@@ -360,25 +497,34 @@ class Session:
             return 0, top, width, height - top
         out = self.run(["xprop", "-root", "_NET_WORKAREA"], check=False)
         m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
-        return tuple(int(v) for v in m.groups()) if m else (0, 0, width, height)
+        x, y, w, h = (int(v) for v in m.groups()) if m else (0, 0, width, height)
+        mx, my, mw, mh = self.monitor(wid)
+        left, top = max(x, mx), max(y, my)
+        return left, top, min(x + w, mx + mw) - left, min(y + h, my + mh) - top
 
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args])
 
     def free_point(self, wid):
-        """A point of the window's client that no other window covers, frames included: where
-        a click lands on it. (weston's X server gives a click to the X window under it, and the
+        """A point of the window's client that no other window of the program's covers, frames
+        included: where a click lands on it. (weston's X server gives a click to the X window under it, and the
         window weston frames an X client in takes in the margin for the frame's shadow: a click
         there on a window below is lost.)"""
         x, y, w, h = self.geometry(wid)
-        if not self.weston:
-            return x + w // 2, y + h // 2
-        views = [v for v in self.views() if v["role"] != "wl_pointer-cursor"]
-        index = next(i for i, v in enumerate(views) if self._is(wid)(v))
         above = []
-        for v in views[:index]:
-            (vx, vy, vw, vh), (fl, ft, fr, fb) = v["rect"], v["frame"]
-            above.append((vx - fl, vy - ft, vw + fl + fr, vh + ft + fb))
+        if not self.weston:
+            # The program's other windows, which stay above the picture (a window manager may
+            # put the panel over it: i3 shows a panel again on the monitor in use).
+            for other in self._shown():
+                if other != wid:
+                    (ox, oy, ow, oh), (fl, ft, fr, fb) = self.geometry(other), self.frame(other)
+                    above.append((ox - fl, oy - ft, ow + fl + fr, oh + ft + fb))
+        else:
+            views = [v for v in self.views() if v["role"] != "wl_pointer-cursor"]
+            index = next(i for i, v in enumerate(views) if self._is(wid)(v))
+            for v in views[:index]:
+                (vx, vy, vw, vh), (fl, ft, fr, fb) = v["rect"], v["frame"]
+                above.append((vx - fl, vy - ft, vw + fl + fr, vh + ft + fb))
         for px, py in ((x + w // 2, y + h // 2), (x + 4, y + 4), (x + w - 5, y + h - 5), (x + 4, y + h - 5),
                        (x + w - 5, y + 4)):
             if not any(ax <= px < ax + aw and ay <= py < ay + ah for ax, ay, aw, ah in above):
@@ -399,7 +545,7 @@ class Session:
             # pause, so that the next click does not make a double-click.
             if self.xwayland and not _wait(lambda: not self._fading(), 5):
                 raise RuntimeError("weston keeps a closed window")
-            self.xdotool("mousemove", *self.free_point(wid), "click", "1")
+            self.xdotool("mousemove", *self.device(*self.free_point(wid))[:2], "click", "1")
             time.sleep(0.6)
             return
         # Without a window manager only the input focus can be set; with one, activate.
@@ -418,12 +564,24 @@ class Session:
             return
         self.xdotool("key", "--clearmodifiers", keys)
 
+    def device(self, x, y):
+        """Where a point of the compositor's space shows on the X screen, and the scale of the
+        output it is on: (x, y, scale). The same point and 1 with one output."""
+        if not self.scales:
+            return x, y, 1
+        width, _ = self.screen_size()
+        i = min(max(x // width, 0), len(self.scales) - 1)
+        left = sum(width * scale for scale in self.scales[:i])
+        return left + (x - i * width) * self.scales[i], y * self.scales[i], self.scales[i]
+
     def screenshot(self, save=None):
         path = os.path.join(self.tmp, "shot.png")
         self.run(["import", "-window", "root", path])
         if self.weston:
-            subprocess.run(["convert", path, "-crop", "x".join(map(str, self.screen_size())) + "+0+0", "+repage", path],
-                           check=True)
+            width, height = self.screen_size()
+            if self.scales:
+                width, height = width * sum(self.scales), height * max(self.scales)
+            subprocess.run(["convert", path, "-crop", f"{width}x{height}+0+0", "+repage", path], check=True)
         if save:
             shutil.copy(path, save)
         raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
@@ -482,7 +640,8 @@ class Panel:
 
     def click(self, button):
         left, top, right, bottom = self.rect(button)
-        self.s.xdotool("mousemove", self.x + (left + right) // 2, self.y + (top + bottom) // 2, "click", "1")
+        x, y, _ = self.s.device(self.x + (left + right) // 2, self.y + (top + bottom) // 2)
+        self.s.xdotool("mousemove", x, y, "click", "1")
 
     def thumb_span(self, slider):
         """Top and bottom of a slider's thumb in client pixels, found in a screenshot: the

@@ -5,12 +5,14 @@ import signal
 import time
 import unittest
 
-from harness import DESKTOPS, KOLMIRA, PANEL, Session
+from harness import KOLMIRA, PANEL, Session
 
 
 class DisplayLoss(unittest.TestCase):
     def test_the_display_going_away_ends_the_program(self):
-        for desktop in DESKTOPS:
+        # Either kind of display, directly and nested: another X11 window manager changes
+        # nothing of how the X server goes.
+        for desktop in ("x11-openbox", "x11", "wayland", "xwayland"):
             for how in (signal.SIGKILL, signal.SIGTERM):
                 with self.subTest(desktop=desktop, signal=how.name), Session(desktop=desktop) as s:
                     s.start()

@@ -1,6 +1,6 @@
 """The program in a user's hands on one desktop: X11 with openbox, X11 with no window manager,
-Wayland (weston), or weston's X server. KOLMIRA_DESKTOP names it; CTest runs this file once for
-each."""
+Wayland (weston), weston's X server, or the X11 window managers of the desktops people run
+(harness.WINDOW_MANAGERS). KOLMIRA_DESKTOP names it; CTest runs this file once for each."""
 
 import os
 import re
@@ -52,9 +52,10 @@ class OnDesktop(unittest.TestCase):
                 left, top, right, bottom = s.frame(panel)
                 self.assertTrue(px - left >= 0 and py - top >= 0 and px + pw + right <= width
                                 and py + ph + bottom <= height, f"panel at {(px, py, pw, ph)} on {screen}")
-                shot = s.screenshot(os.path.join(SHOTS, f"{DESKTOP}-{screen}.png") if SHOTS else None)
                 sl, st, sr, sb = Panel(s, panel).rect("kSampleId")
-                self.assertEqual(shot.pixel(px + (sl + sr) // 2, py + (st + sb) // 2), GREY, "the panel is drawn")
+                sample = (px + (sl + sr) // 2, py + (st + sb) // 2)
+                # A compositing window manager shows a new window once it has composited it.
+                self.assertTrue(until(lambda: s.screenshot().pixel(*sample) == GREY, 5), "the panel is drawn")
                 # The picture shows where the panel leaves it uncovered: the widest strip of it
                 # beside the panel's frame (a compositor may put the panel on any side).
                 mx, my, mw, mh = s.geometry(main)
@@ -63,9 +64,14 @@ class OnDesktop(unittest.TestCase):
                           (mx, my, min(mx + mw, fl), my + mh), (max(mx, fr), my, mx + mw, my + mh)]
                 l, t, r, b = max(strips, key=lambda a: max(a[2] - a[0], 0) * max(a[3] - a[1], 0))
                 self.assertTrue(r > l and b > t, "the panel leaves part of the picture uncovered")
-                self.assertGreater(translucent_rectangles(shot.crop(l, t, r, b))[0], 0, "the picture is in view")
-                if s.wm != "weston" and pw <= width - (mx + mw):
-                    # Beside the picture where there is room (a Wayland client cannot place it).
+                self.assertTrue(until(lambda: translucent_rectangles(s.screenshot().crop(l, t, r, b))[0] > 0, 5),
+                                "the picture is in view")
+                if SHOTS:
+                    s.screenshot(os.path.join(SHOTS, f"{DESKTOP}-{screen}.png"))
+                ax, ay, aw, ah = s.work_area(main)
+                if s.wm != "weston" and pw + left + right <= ax + aw - (mx + mw):
+                    # Beside the picture where there is room on its monitor (a Wayland client
+                    # cannot place it).
                     self.assertEqual((px - left, py - top), (mx + mw, my))
                 self.end(s, main)
 
@@ -74,9 +80,15 @@ class OnDesktop(unittest.TestCase):
             main, panel = self.start(s)
             before = s.geometry(main)
             self.assertEqual(before[2:], tuple(int(v) for v in s.probe("main")), "320 x 200 dialog units")
-            area = s.work_area()
+            # The window system is told its size is fixed (tilers float it), except while it is
+            # maximised: a window manager maximises no window whose minimum is its maximum.
+            if not s.wayland:
+                self.assertEqual(_size_hints(s, main), {"minimum": before[2:], "maximum": before[2:]})
+            area = s.work_area(main)
             Panel(s, panel).click("kMaxWinId")
             self.assertTrue(until(lambda: s.geometry(main) == area), f"maximised to {s.geometry(main)}, not {area}")
+            if not s.wayland:
+                self.assertNotIn("maximum", _size_hints(s, main))
             # Frames follow the new size: the far corner gets rectangles too.
             ax, ay, aw, ah = area
             self.assertTrue(until(lambda: translucent_rectangles(
@@ -86,18 +98,38 @@ class OnDesktop(unittest.TestCase):
             restored = (lambda: s.geometry(main)[2:] == before[2:]) if s.wm == "weston" else \
                 (lambda: s.geometry(main) == before)
             self.assertTrue(until(restored), f"restored to {s.geometry(main)}, not {before}")
+            if not s.wayland:
+                self.assertTrue(until(lambda: _size_hints(s, main) == {"minimum": before[2:], "maximum": before[2:]}),
+                                f"the size hints after a restore: {_size_hints(s, main)}")
             self.end(s, main)
 
     def test_panel_stays_above_the_picture_and_a_click_gives_the_picture_the_keyboard(self):
         with self.session() as s:
             main, panel = self.start(s)
             Panel(s, panel).click("kMaxWinId")
-            self.assertTrue(until(lambda: s.geometry(main) == s.work_area()))
-            # A click on the picture where the panel is not.
+            self.assertTrue(until(lambda: s.geometry(main) == s.work_area(main)))
+            # A click on the picture where the panel is not, once the picture shows maximised
+            # (a compositing window manager shows it some time after it has its size, and until
+            # then mutter gives the click to no window): frames change the far quarter, where a
+            # desktop's background would stay still.
             mx, my, mw, mh = s.geometry(main)
+            grown = (mx + mw // 2, my + mh // 2, mx + mw, my + mh)
+            self.assertTrue(until(lambda: _changes(s, grown), 5), "the maximised picture is shown")
             s.xdotool("mousemove", mx + mw - 20, my + mh - 20, "click", "1")
             time.sleep(0.6)
-            self.assertEqual(self.sample(s, panel), GREY, "the panel is still above the picture")
+            if s.wm == "i3":
+                # i3 stacks floating windows by focus alone, keeps no window above its owner and
+                # takes no raise request from a client: the click raises the picture over the
+                # panel. The toggle brings the panel back on top, and a click gives the picture
+                # the keyboard again.
+                for _ in range(2):
+                    s.xdotool("click", "3")
+                    time.sleep(0.5)
+                self.assertEqual(self.sample(s, panel), GREY, "the toggle brings the panel back above")
+                s.xdotool("click", "1")
+                time.sleep(0.6)
+            else:
+                self.assertEqual(self.sample(s, panel), GREY, "the panel is still above the picture")
             # The keyboard went with the click: Escape ends the program, it does not hide the panel.
             s.xdotool("key", "Escape")
             self.assertEqual(s.wait_exit(5), 0)
@@ -140,7 +172,9 @@ class OnDesktop(unittest.TestCase):
             # Without a window manager the window follows every motion exactly. An X11 window
             # manager's move takes over from a motion or so later, which it does not make up; a
             # Wayland compositor's starts where the drag distance was passed and misses that.
-            slack = {None: 0, "openbox": 6, "weston": 14}[s.wm]
+            # mutter's move starts a few motions after the request, the more the busier the
+            # machine, and does not make them up.
+            slack = {None: 0, "weston": 14, "mutter": 30, "gnome-shell": 30}.get(s.wm, 6)
             self.assertTrue(until(lambda: _near(s.geometry(main)[:2], (x + 150, y + 80), slack)),
                             f"moved to {s.geometry(main)[:2]}, from {(x, y)}")
             self.end(s, main)
@@ -240,7 +274,8 @@ class OnDesktop(unittest.TestCase):
             "panel Exit": lambda s, main, panel: Panel(s, panel).click("kExitId"),
             "Enter in the panel": lambda s, main, panel: s.key(panel, "Return"),
         }
-        if WINDOW_MANAGERS[DESKTOP] == "openbox":
+        if WINDOW_MANAGERS[DESKTOP] not in (None, "weston"):
+            # The window manager's close (its taskbar's or its window menu's), asked for by hand.
             ways["close request"] = lambda s, main, panel: s.run(["wmctrl", "-i", "-c", hex(main)])
         for name, end in ways.items():
             with self.subTest(way=name), self.session() as s:
@@ -282,6 +317,20 @@ def _menu_open(s, main, panel):
     # The menu is the one window that no window manager manages.
     return any("Override Redirect State: yes" in s.run(["xwininfo", "-id", w], check=False, env=s.x_env)
                for w in out.split() if int(w) not in (main, panel))
+
+
+def _changes(s, rect):
+    """Whether the screen changes in the rectangle (left, top, right, bottom) within a moment."""
+    first = s.screenshot().crop(*rect).data
+    time.sleep(0.2)
+    return s.screenshot().crop(*rect).data != first
+
+
+def _size_hints(s, wid):
+    """The minimum and maximum sizes the window asks of the window manager (WM_NORMAL_HINTS)."""
+    out = s.run(["xprop", "-id", str(wid), "WM_NORMAL_HINTS"], env=s.x_env)
+    return {which: (int(w), int(h)) for which, w, h in
+            re.findall(r"program specified (minimum|maximum) size: (\d+) by (\d+)", out)}
 
 
 def _near(p, q, slack):

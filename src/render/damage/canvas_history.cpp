@@ -13,9 +13,11 @@ bool SameColour(const platform::ColorF& a, const platform::ColorF& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+const void* Picture(const CanvasBuffer& b) { return b.picture ? b.picture : b.data; }
+
 bool SameCanvas(const CanvasBuffer& a, const CanvasBuffer& b) {
-  return a.data == b.data && a.width == b.width && a.height == b.height && a.stride == b.stride &&
-         a.scale == b.scale;
+  return Picture(a) == Picture(b) && a.width == b.width && a.height == b.height &&
+         a.stride == b.stride && a.scale == b.scale;
 }
 
 bool HasPixels(const CanvasBuffer& b) { return b.data != nullptr && b.width >= 1 && b.height >= 1; }

@@ -19,8 +19,8 @@ namespace kolmira::render {
 //
 // A frame takes its list from StartFrame and hands it back to EndFrame, so a steady picture
 // allocates nothing: the lists of the last frame and of the one before take turns. One target
-// at a time may draw through a history, into the same buffer every frame; anything else that
-// writes to that buffer must call Forget.
+// at a time may draw through a history, into the same buffer every frame (or buffers naming
+// the same picture); anything else that writes to that buffer must call Forget.
 class CanvasHistory {
  public:
   // bench/damage_bench, one core, 12 interleaved rounds, damage-tracked / full frame taken round

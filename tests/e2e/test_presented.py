@@ -1,0 +1,109 @@
+"""What the screen shows of the picture is, pixel for pixel, a full recomposition of the same
+frame, on X11 and on Wayland (at 100 % and 200 %), after the picture is maximised, restored, hidden and shown again:
+a frame presents only what it changed, and every buffer it presents from has been repaired of
+what it missed. The program writes the recomposition on request (src/app/recomposition_check.h)."""
+
+import os
+import time
+import unittest
+
+from harness import PANEL, Panel, Session, until
+
+
+def recomposed(folder):
+    """The program's full recomposition of its last frame: (width, height, rgb bytes)."""
+    want = os.path.join(folder, "want")
+    frame = os.path.join(folder, "frame")
+    if os.path.exists(frame):
+        os.remove(frame)
+    open(want, "w").close()
+    if not until(lambda: os.path.exists(frame) and not os.path.exists(want), 5):
+        raise AssertionError("no recomposition was written")
+    with open(frame, "rb") as f:
+        width, height = (int(v) for v in f.readline().split())
+        bgra = f.read()
+    rgb = bytearray(width * height * 3)
+    rgb[0::3], rgb[1::3], rgb[2::3] = bgra[2::4], bgra[1::4], bgra[0::4]
+    return width, height, bytes(rgb)
+
+
+class PresentedTest(unittest.TestCase):
+    def check(self, s, main, panel, folder, when):
+        """The picture on the screen, less the panel's frame, against the recomposition."""
+        px, py, pw, ph = s.geometry(panel)
+        if s.weston:
+            # weston draws the pointer into its output: it goes over the panel, which is left out
+            s.xdotool("mousemove", *s.device(px + 8, py + 8)[:2])
+        time.sleep(0.5)  # frames after the last change have shown
+        width, height, want = recomposed(folder)
+        x, y, w, h = s.geometry(main)
+        dx, dy, scale = s.device(x, y)
+        self.assertEqual(scale, max(s.scales or (1,)))
+        w, h = w * scale, h * scale
+        self.assertEqual((w, h), (width, height), f"{when}: the frame has the window's size in device pixels")
+        shot = s.screenshot().crop(dx, dy, dx + w, dy + h)
+        fl, ft, fr, fb = s.frame(panel)
+        covered = (0, 0, 0, 0)
+        if s.device(px, py)[2] == scale:  # on the same output
+            cx, cy, _ = s.device(px - fl, py - ft)
+            covered = (cx - dx, cy - dy, cx - dx + (pw + fl + fr) * scale, cy - dy + (ph + ft + fb) * scale)
+        wrong = 0
+        first = None
+        for row in range(h):
+            a = shot.data[row * w * 3:(row + 1) * w * 3]
+            b = want[row * w * 3:(row + 1) * w * 3]
+            if a == b:
+                continue
+            for col in range(w):
+                if a[col * 3:col * 3 + 3] != b[col * 3:col * 3 + 3] and not (
+                        covered[0] <= col < covered[2] and covered[1] <= row < covered[3]):
+                    wrong += 1
+                    first = first or (col, row, tuple(a[col * 3:col * 3 + 3]), tuple(b[col * 3:col * 3 + 3]))
+        self.assertEqual(wrong, 0, f"{s.desktop} {when}: {wrong} pixels differ, first at {first} (shown, recomposed)")
+        # A frame with nothing on it would pass too: this one shows rectangles.
+        self.assertGreater(sum(1 for i in range(0, len(want), 3 * 97) if want[i:i + 3] != b"\0\0\0"), 100)
+
+    def stop(self, s, panel, folder):
+        """Stops generation, so that the picture holds still (weston may take the first click
+        on a window as the one that gives it the keyboard)."""
+        for _ in range(3):
+            Panel(s, panel).click("kStopStartId")
+            time.sleep(0.3)
+            if recomposed(folder) == (time.sleep(0.3) or recomposed(folder)):
+                return
+        raise AssertionError("the picture does not hold still")
+
+    def test_screen_shows_the_recomposed_frame(self):
+        # weston's output at 200 % too, where the picture is drawn in device pixels (weston 10
+        # sends no leave for an output a surface is dragged off, so Qt 6.4 keeps the scale of the
+        # output the window was first shown on: a move between outputs is not tried here).
+        for desktop, scales in (("x11-openbox", None), ("wayland", None), ("wayland", (2,))):
+            with self.subTest(desktop=desktop, scales=scales), \
+                    Session(desktop=desktop, screen="1280x800x24", scales=scales) as s:
+                folder = os.path.join(s.tmp, "check")
+                os.mkdir(folder)
+                s.program_env["KOLMIRA_TEST_DIR"] = folder
+                main = s.start()
+                panel = s.wait_window(PANEL)
+                time.sleep(1.5)
+                self.stop(s, panel, folder)
+                self.check(s, main, panel, folder, "at the start")
+                Panel(s, panel).click("kMaxWinId")
+                self.assertTrue(until(lambda: s.geometry(main)[2:] == s.work_area()[2:], 5), "maximised")
+                panel = s.wait_window(PANEL)
+                self.check(s, main, panel, folder, "maximised")
+                Panel(s, panel).click("kSmallWinId")
+                self.assertTrue(until(lambda: s.geometry(main)[2:] != s.work_area()[2:], 5), "restored")
+                self.check(s, main, panel, folder, "restored")
+                Panel(s, panel).click("kStopStartId")  # the picture changes while hidden
+                time.sleep(0.5)
+                open(os.path.join(folder, "hide"), "w").close()
+                time.sleep(0.5)
+                self.stop(s, panel, folder)
+                self.check(s, main, panel, folder, "hidden and shown again")
+                s.key(main, "Escape")
+                self.assertEqual(s.wait_exit(5), 0, s.output())
+
+
+if __name__ == "__main__":
+    unittest.main()
