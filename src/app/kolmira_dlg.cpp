@@ -302,11 +302,11 @@ LResult CKolmiraDlg::OnRButtonUp(WParam, LParam) {
   if (controlDlg && controlDlg->Exists()) {
     // A panel the window manager has minimised counts as hidden: it comes back restored, on
     // top and with the focus.
-    if (controlDlg->IsVisible() && !controlDlg->IsMinimized()) {
+    const bool away = controlDlg->IsOutOfSight();
+    if (controlDlg->IsVisible() && !away) {
       controlDlg->Show(platform::Show::Hide);
     } else {
-      controlDlg->Show(controlDlg->IsMinimized() ? platform::Show::Restore
-                                                 : platform::Show::Normal);
+      controlDlg->Show(away ? platform::Show::Restore : platform::Show::Normal);
       controlDlg->BringToFront();
     }
   }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/compositor_placement.h"
 #include "platform/host_widget.h"
 #include "platform/icon.h"
 #include "platform/system_menu.h"
@@ -86,11 +88,12 @@ class LastFrameAnswers : public QObject {
     }
   }
 
-  void Await() {
-    if (answered_.empty()) return;
+  // Whether every frame was answered in time.
+  bool Await(int ms = 150) {
+    if (answered_.empty()) return true;
     qApp->installEventFilter(this);
     for (const auto& [window, answered] : answered_) window->requestUpdate();
-    const QDeadlineTimer deadline(150);
+    const QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired() && std::any_of(answered_.begin(), answered_.end(),
                                                  [](const auto& a) { return !a.second; })) {
       QCoreApplication::processEvents(
@@ -100,6 +103,7 @@ class LastFrameAnswers : public QObject {
       painted_.clear();
     }
     qApp->removeEventFilter(this);
+    return std::all_of(answered_.begin(), answered_.end(), [](const auto& a) { return a.second; });
   }
 
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -394,6 +398,37 @@ std::vector<std::uint32_t> Values(xcb_connection_t* c, xcb_window_t w, xcb_atom_
   free(r);
   return values;
 }
+// A shown Wayland window minimised by its frame or whose frames the compositor stopped
+// answering (IsOutOfSight).
+constexpr char kOutOfSight[] = "kolmiraOutOfSight";
+constexpr char kWatchesItsFrame[] = "kolmiraWatchesItsFrame";
+
+// Qt's own frame on Wayland asks the compositor to minimise the window, which Qt shows for a
+// moment as the window's state until the compositor's next word puts it back: the moment is
+// kept, until the window is shown anew or takes a click or a key, which a minimised one cannot.
+class MinimisedByItsFrame : public QObject {
+ public:
+  explicit MinimisedByItsFrame(QWidget* host) : QObject(host), host_(host) {
+    host->installEventFilter(this);
+    connect(host->windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState s) {
+      if (s == Qt::WindowMinimized) host_->setProperty(kOutOfSight, true);
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress ||
+        e->type() == QEvent::Show)
+      host_->setProperty(kOutOfSight, false);
+    return false;
+  }
+
+ private:
+  QWidget* host_;
+};
+// A shown window's frame is answered within a refresh or two; a compositor busy with a nested
+// desktop on two cores took over 120 ms. Only a window out of sight waits it all.
+constexpr int kFrameAnswerWait = 400;
 
 // On X11 a window manager announces itself with a check window that names itself; one that
 // has gone leaves a stale root property behind, which this catches. None when none runs.
@@ -550,6 +585,16 @@ void Window::ShowNow() {
   }
   host_->setProperty(kWaitingForOwner, false);
   host_->show();
+  if (OnWayland() && host_->windowHandle() && !host_->property(kWatchesItsFrame).toBool()) {
+    host_->setProperty(kWatchesItsFrame, true);
+    new MinimisedByItsFrame(host_);
+  }
+  // A modal box is left to the compositor, which puts it over its owner.
+  if (host_->windowModality() == Qt::NonModal) {
+    detail::TellCompositorThePlace(host_);
+  } else {
+    detail::TellCompositorItIsModal(host_);
+  }
   for (QWidget* child : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (auto* owned = dynamic_cast<detail::HostWidget*>(child)) owned->OwnerShown();
   }
@@ -572,23 +617,36 @@ void Window::Show(platform::Show how) {
       break;
     case Show::Maximized:
       if (sizeHold_) sizeHold_->LetGo();
-      if (WindowSystemMaximises()) {
+      if (WindowSystemMaximises() && detail::CompositorMaximises()) {
         host_->setProperty(kHandMaximized, false);
         host_->showMaximized();
         break;
       }
-      // Nothing to ask for it: the window takes the screen's area itself.
+      // No window manager, one that has no maximised state, or a compositor that does not
+      // maximise: the window takes the screen's area itself, and goes back where it was.
       if (!host_->property(kHandMaximized).toBool()) {
-        host_->setProperty(kHandNormalGeometry, host_->geometry());
+        QRect normal = host_->geometry();
+        if (const std::optional<QPoint> at = detail::CompositorPlaceOf(host_))
+          normal.moveTopLeft(*at);
+        host_->setProperty(kHandNormalGeometry, normal);
         host_->setProperty(kHandMaximized, true);
       }
       host_->setGeometry(ScreenArea(host_));
       ShowNow();
+      detail::MoveInCompositor(host_, ScreenArea(host_).topLeft());
       break;
     case Show::Restore:
+      if (host_->property(kOutOfSight).toBool()) {
+        // xdg-shell has no way back from minimised: the window is mapped anew.
+        host_->setProperty(kOutOfSight, false);
+        Show(Show::Hide);
+        ShowNow();
+        break;
+      }
       if (host_->property(kHandMaximized).toBool()) {
         host_->setProperty(kHandMaximized, false);
         host_->setGeometry(host_->property(kHandNormalGeometry).toRect());
+        detail::MoveInCompositor(host_, host_->property(kHandNormalGeometry).toRect().topLeft());
       }
       if (host_->isMinimized() || host_->isMaximized()) {
         host_->showNormal();
@@ -606,6 +664,22 @@ void Window::HoldSize(int width, int height) {
   if (!host_) return;
   delete sizeHold_;
   sizeHold_ = new detail::SizeHold(host_, QSize(width, height));
+}
+
+bool Window::IsOutOfSight() {
+  if (!host_ || !host_->isVisible()) return false;
+  if (host_->isMinimized() || host_->property(kOutOfSight).toBool()) return true;
+  if (!OnWayland()) return false;
+  // A Wayland client is not told that its window was minimised (xdg-shell has no such state
+  // here). Where Qt draws the frame (GNOME), its minimise button is seen (MinimisedByItsFrame).
+  // Where the compositor draws it (KWin, sway), it minimises the window without a word, but it
+  // answers only the frames it shows: KWin leaves a minimised window's unanswered. One frame,
+  // painted now, has some time to be answered.
+  if (!host_->windowHandle() || host_->windowHandle()->frameMargins() != QMargins()) return false;
+  host_->repaint();
+  const bool shown = LastFrameAnswers(host_, false).Await(kFrameAnswerWait);
+  host_->setProperty(kOutOfSight, !shown);
+  return !shown;
 }
 
 void Window::BringToFront() {
@@ -646,6 +720,7 @@ void Window::MoveTo(int x, int y) {
     new FramedOnScreen(host_, x11->connection());
   }
   host_->move(x, y);
+  detail::PlaceChanged(host_);
 }
 
 double Window::DevicePixelRatio() const { return host_ ? host_->devicePixelRatioF() : 1.0; }

@@ -107,6 +107,10 @@ class Window : public CanvasSurface, public detail::HostedWindow {
   void HoldSize(int width, int height);
   bool IsVisible() const;
   bool IsMinimized() const;
+  // Shown, but minimised where the window system says so, or on Wayland, not on the screen
+  // (the compositor answers none of its frames); then Show(Restore) brings it back. May wait a
+  // few display refreshes.
+  bool IsOutOfSight();
   bool IsMaximized() const;
   // Client area in logical pixels (canvas units), origin 0,0.
   Rect ClientRect() const;

@@ -2,6 +2,7 @@
 screenshots."""
 
 import ctypes
+import json
 import os
 import re
 import select
@@ -64,14 +65,24 @@ class Image:
 # The desktops the program is tried on, and what manages the windows on each: X11 with openbox,
 # X11 with none, Wayland (weston nested in Xvfb with its X11 backend, so that xdotool's input
 # reaches it), the same Wayland session with the program on its X server (XWayland, weston's
-# window manager), and the window managers of the desktops people run, on X11: i3 (a tiler),
+# window manager); the window managers of the desktops people run, on X11: i3 (a tiler),
 # Xfce's xfwm4 with its compositor off and on, KDE's KWin, GNOME's mutter alone and as
-# gnome-shell; xfwm4 and i3 also on two monitors side by side.
+# gnome-shell, xfwm4 and i3 also on two monitors side by side; and on Wayland the compositors
+# of KDE Plasma (KWin) and GNOME (GNOME Shell), and sway.
 WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston", "xwayland": "weston",
                    "i3": "i3", "i3-two-monitors": "i3", "xfwm4": "xfwm4", "xfwm4-compositor": "xfwm4",
                    "xfwm4-two-monitors": "xfwm4", "kwin-x11": "kwin", "mutter-x11": "mutter",
-                   "gnome-shell-x11": "gnome-shell"}
+                   "gnome-shell-x11": "gnome-shell",
+                   "kwin-wayland": "kwin", "gnome-wayland": "gnome-shell", "sway": "sway"}
 DESKTOPS = tuple(WINDOW_MANAGERS)
+# The kinds of display, directly and nested, and the Wayland compositors beside weston: where
+# the display going away is tried (another X11 window manager changes nothing of how the X
+# server goes). The sanitized program is tried on the first four (tests/e2e/CMakeLists.txt
+# says why not the rest).
+DISPLAY_KINDS = ("x11-openbox", "x11", "wayland", "xwayland", "kwin-wayland", "gnome-wayland", "sway")
+SANITIZED_DESKTOPS = DISPLAY_KINDS[:4]
+# The Wayland compositors other than weston, on which the program is a Wayland client.
+NESTED_WAYLAND = ("kwin-wayland", "gnome-wayland", "sway")
 DESKTOP = os.environ.get("KOLMIRA_DESKTOP", "x11")
 # What the desktop's session tells its programs it is (XDG_CURRENT_DESKTOP).
 _CURRENT_DESKTOP = {"i3": "i3", "xfwm4": "XFCE", "kwin": "KDE", "mutter": "GNOME", "gnome-shell": "GNOME"}
@@ -104,9 +115,18 @@ class Session:
         self.wm = WINDOW_MANAGERS[self.desktop]
         # Two monitors side by side, each half of the screen.
         self.monitors = 2 if self.desktop.endswith("-two-monitors") else 1
-        self.wayland = self.desktop == "wayland"  # the program a Wayland client
+        self.wayland = self.desktop == "wayland" or self.desktop in NESTED_WAYLAND  # the program a Wayland client
         self.xwayland = self.desktop == "xwayland"  # the program an X client of weston's X server
-        self.weston = self.wayland or self.xwayland
+        self.weston = self.wm == "weston"
+        # The Wayland compositors nested in the X server beside weston (KWin, GNOME Shell and
+        # the X11 window managers of the same names are not these).
+        self.kwin = self.desktop == "kwin-wayland"
+        self.gnome = self.desktop == "gnome-wayland"
+        self.sway = self.desktop == "sway"
+        # A compositor nested in the X server holds the windows: only it gives the keyboard.
+        self.nested = self.weston or self.kwin or self.gnome or self.sway
+        # How the program is started: sway and its clients refuse to run as root.
+        self.as_user = []
         self.screen = screen
         # weston only: one output of the screen's size for each scale, side by side, each in a
         # window of its own on the X server, of its size in device pixels.
@@ -155,10 +175,16 @@ class Session:
             for i in range(2):
                 self.run(["xrandr", "--setmonitor", f"kolmira-{i}", f"{half}/{half}x{height}/{height}+{i * half}+0",
                           "screen" if i == 0 else "none"])
-        if self.wm and not self.weston:
+        if self.wm and not self.nested:
             self._start_x11_window_manager()
         if self.weston:
             self._start_weston()
+        if self.kwin:
+            self._start_kwin()
+        if self.gnome:
+            self._start_gnome_shell()
+        if self.sway:
+            self._start_sway()
         return self
 
     def _bus(self, name, env):
@@ -250,6 +276,239 @@ class Session:
             return x.XGetSelectionOwner(display, x.XInternAtom(display, b"_NET_WM_CM_S0", 0)) != 0
         finally:
             x.XCloseDisplay(display)
+
+    _NOBODY = 65534
+
+    def _start_sway(self):
+        # sway and the program run as an unprivileged user, with a home and a runtime folder of
+        # its own, sway drawing into a window on the X server.
+        os.chmod(self.tmp, 0o711)
+        home = os.path.join(self.tmp, "user")
+        runtime = os.path.join(home, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        for d in (home, runtime):
+            os.chown(d, self._NOBODY, self._NOBODY)
+        width, height = self.screen.split("x")[:2]
+        config = os.path.join(home, "config")
+        with open(config, "w") as f:
+            f.write(f"xwayland disable\noutput * mode {width}x{height} bg #203040 solid_color\n")
+        self.as_user = ["setpriv", f"--reuid={self._NOBODY}", f"--regid={self._NOBODY}", "--clear-groups"]
+        user_env = {k: v for k, v in self.env.items() if k not in ("XDG_RUNTIME_DIR", "HOME")}
+        user_env.update(HOME=home, XDG_RUNTIME_DIR=runtime)
+        sway = subprocess.Popen(self.as_user + ["sway", "-c", config],
+                                env=dict(user_env, WLR_BACKENDS="x11", WLR_RENDERER="pixman", WLR_X11_OUTPUTS="1"),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(sway)
+        found = _wait(lambda: [n for n in os.listdir(runtime) if n.startswith("sway-ipc.")], 20)
+        if not found:
+            raise RuntimeError("sway did not start")
+        self.env["SWAYSOCK"] = os.path.join(runtime, found[0])
+        socket = next(n for n in os.listdir(runtime) if n.startswith("wayland-") and not n.endswith(".lock"))
+        if not _wait(lambda: self._sway_tree() is not None, 10):
+            raise RuntimeError("sway does not answer")
+        self.wayland_env = dict(self.env, WAYLAND_DISPLAY=socket)
+        self.program_env = dict(user_env, WAYLAND_DISPLAY=socket, SWAYSOCK=self.env["SWAYSOCK"],
+                                XDG_SESSION_TYPE="wayland")
+        del self.program_env["DISPLAY"]
+
+    def _sway_tree(self):
+        out = subprocess.run(["swaymsg", "-t", "get_tree", "--raw"], env=self.env, capture_output=True, text=True,
+                             timeout=10)
+        return json.loads(out.stdout) if out.returncode == 0 and out.stdout else None
+
+    def _sway_query(self):
+        """The work area of the first output, and the windows, topmost first (floating ones
+        above the tiled, each lot in sway's order: the focused last). sway tells of no menus."""
+        tree = self._sway_tree()
+        if tree is None:
+            raise RuntimeError("sway does not answer")
+        area, tiled, floating = None, [], []
+
+        def walk(node, into):
+            nonlocal area
+            if node.get("type") == "workspace" and area is None:
+                r = node["rect"]
+                area = (r["x"], r["y"], r["width"], r["height"])
+            if node.get("pid") and node.get("visible"):
+                r, w = node["rect"], node["window_rect"]
+                client = (r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"])
+                deco = node["deco_rect"]["height"]
+                into.append({"role": "xdg_toplevel", "pid": node["pid"], "sid": node["id"], "toplevel": True,
+                             "title": node.get("name") or "", "rect": client,
+                             "frame": (w["x"], w["y"] + deco, r["width"] - w["x"] - w["width"],
+                                       r["height"] - w["y"] - w["height"]),
+                             "focused": node.get("focused")})
+            for child in node.get("nodes", []):
+                walk(child, into)
+            for child in node.get("floating_nodes", []):
+                walk(child, floating)
+
+        walk(tree, tiled)
+        return area, list(reversed(floating)) + list(reversed(tiled))
+
+    _GNOME_PROBE = """const Main = imports.ui.main;
+function init() {}
+function enable() {
+  global.context.unsafe_mode = true;  // lets Eval answer views()
+  Main.messageTray.bannerBlocked = true;  // no notice over the windows
+  if (Main.layoutManager._startingUp)
+    Main.layoutManager.connect('startup-complete', () => Main.overview.hide());
+  else
+    Main.overview.hide();
+}
+function disable() {}
+"""
+
+    def _start_gnome_shell(self):
+        # GNOME Shell on a session bus and a system bus of its own (it gives up without one),
+        # its settings in a file under the session's folder, with one extension of the test's:
+        # it lets Eval answer, keeps notices away and leaves the overview a desktop starts in.
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._bus("session", self.env)
+        system_bus = self._bus("system", self.env)
+        uuid = "kolmira-probe@kolmira.test"
+        extension = os.path.join(self.tmp, "data", "gnome-shell", "extensions", uuid)
+        os.makedirs(extension)
+        with open(os.path.join(extension, "metadata.json"), "w") as f:
+            f.write(f'{{"uuid": "{uuid}", "name": "probe", "description": "probe", "shell-version": ["43"]}}')
+        with open(os.path.join(extension, "extension.js"), "w") as f:
+            f.write(self._GNOME_PROBE)
+        settings = os.path.join(self.tmp, "config", "glib-2.0", "settings")
+        os.makedirs(settings)
+        with open(os.path.join(settings, "keyfile"), "w") as f:
+            f.write(f"[org/gnome/shell]\nenabled-extensions=['{uuid}']\nwelcome-dialog-last-shown-version='999'\n")
+        width, height = self.screen.split("x")[:2]
+        socket = "kolmira-gnome"
+        self.env.update(XDG_CONFIG_HOME=os.path.join(self.tmp, "config"), XDG_DATA_HOME=os.path.join(self.tmp, "data"),
+                        GSETTINGS_BACKEND="keyfile")
+        env = dict(self.env, DBUS_SYSTEM_BUS_ADDRESS=system_bus, MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width}x{height}")
+        shell = subprocess.Popen(["gnome-shell", "--wayland", "--nested", "--no-x11", "--wayland-display", socket],
+                                 env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(shell)
+        self.wayland_env = dict(self.env, WAYLAND_DISPLAY=socket)
+        ready = "Main.layoutManager._startingUp === false && !Main.overview.visible && !Main.overview.animationInProgress"
+        if not _wait(lambda: self._gnome_eval(ready) is True, 60):
+            raise RuntimeError("GNOME Shell did not start")
+        self.program_env = dict(self.wayland_env, XDG_SESSION_TYPE="wayland")
+        del self.program_env["DISPLAY"]
+
+    def _gnome_eval(self, script):
+        """What GNOME Shell makes of a script, as JSON (None: it did not answer)."""
+        out = subprocess.run(["gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path",
+                              "/org/gnome/Shell", "--method", "org.gnome.Shell.Eval", script],
+                             env=self.env, capture_output=True, text=True, timeout=30).stdout
+        m = re.match(r"\((true|false), '(.*)'\)\s*$", out, re.S)
+        if not m or m[1] != "true":
+            return None
+        return json.loads(m[2].encode().decode("unicode_escape")) if m[2] else None
+
+    # Qt draws the frames on GNOME (its "bradient" decorations): 3 px at the sides and the
+    # bottom, a title bar of 30, round every window but the captionless picture.
+    _QT_FRAME = (3, 30, 3, 3)
+    _GNOME_SCRIPT = """({
+  area: (r => [r.x, r.y, r.width, r.height])(
+    global.workspace_manager.get_active_workspace().get_work_area_for_monitor(global.display.get_primary_monitor())),
+  views: global.get_window_actors().reverse().map(a => a.meta_window).map(w => ({
+    pid: w.get_pid(), title: w.get_title(), minimized: w.minimized, type: w.get_window_type(),
+    rect: (r => [r.x, r.y, r.width, r.height])(w.get_frame_rect()),
+    offers: [w.allows_resize() && 'resize', w.can_maximize() && 'maximize', w.can_minimize() && 'minimize'],
+  }))})"""
+    _GNOME_MENUS = (9, 10)  # Meta.WindowType's DROPDOWN_MENU, POPUP_MENU
+
+    def _gnome_query(self):
+        answer = self._gnome_eval(self._GNOME_SCRIPT)
+        if answer is None:
+            raise RuntimeError("GNOME Shell does not answer")
+        views = []
+        for v in answer["views"]:
+            if v["minimized"]:
+                continue
+            popup = v["type"] in self._GNOME_MENUS
+            fl, ft, fr, fb = (0, 0, 0, 0) if popup or v["title"] == "kolmira" else self._QT_FRAME
+            x, y, w, h = v["rect"]
+            views.append({"role": "xdg_popup" if popup else "xdg_toplevel", "pid": v["pid"], "sid": 0,
+                          "toplevel": not popup, "title": v["title"] or "", "rect": (x + fl, y + ft, w - fl - fr, h - ft - fb),
+                          "frame": (fl, ft, fr, fb), "offers": {o for o in v["offers"] if o}})
+        return tuple(answer["area"]), views
+
+    def _start_kwin(self):
+        # KWin talks to its own session bus, reads and writes its settings under the session's
+        # folder, and prints what a script asks it to (views()). The installed binary carries a
+        # file capability that a root sandbox refuses: a copy runs, under the same name, which
+        # KWin's platform plugin asks for.
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._bus("session", self.env)
+        os.makedirs(os.path.join(self.tmp, "bin"))
+        binary = shutil.copy("/usr/bin/kwin_wayland", os.path.join(self.tmp, "bin", "kwin_wayland"))
+        width, height = self.screen.split("x")[:2]
+        socket = "kolmira-kwin"
+        self.kwin_log = os.path.join(self.tmp, "kwin.log")
+        env = dict(self.env, XDG_CONFIG_HOME=os.path.join(self.tmp, "config"),
+                   QT_LOGGING_RULES="kwin_scripting.debug=true")
+        with open(self.kwin_log, "w") as log:
+            kwin = subprocess.Popen([binary, "--x11-display", self.display, "--width", width, "--height", height,
+                                     "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities",
+                                     "--socket", socket], env=env, stdout=log, stderr=subprocess.STDOUT)
+        self.procs.append(kwin)
+        self.wayland_env = dict(self.env, WAYLAND_DISPLAY=socket)
+        if not _wait(lambda: os.path.exists(os.path.join(self.tmp, socket)) and self._kwin_query() is not None, 20):
+            raise RuntimeError("KWin did not start")
+        self.program_env = dict(self.wayland_env, XDG_SESSION_TYPE="wayland")
+        del self.program_env["DISPLAY"]
+
+    _KWIN_SCRIPT = """
+var area = workspace.clientArea(KWin.MaximizeArea, workspace.activeScreen, workspace.currentDesktop);
+print("KOLMIRA-AREA " + area.x + " " + area.y + " " + area.width + " " + area.height);
+var cs = workspace.clientList();
+for (var i = 0; i < cs.length; i++) {
+  var c = cs[i];
+  var b = c.bufferGeometry;
+  print("KOLMIRA-VIEW\t" + [c.stackingOrder, c.pid, c.minimized, c.x, c.y, c.width, c.height, b.x, b.y, b.width,
+                             b.height, c.resizeable, c.maximizable, c.minimizable, c.popupWindow, c.caption].join("\t"));
+}
+"""
+
+    def kwin_script(self, script):
+        """Runs a script in KWin; what it printed (None: KWin did not answer)."""
+        self._kwin_queries = getattr(self, "_kwin_queries", 0) + 1
+        tag = f"q{self._kwin_queries}"
+        path = os.path.join(self.tmp, f"{tag}.js")
+        with open(path, "w") as f:
+            f.write(f'{script}\nprint("KOLMIRA-END {tag}");\n')
+        call = ["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin"]
+        out = self.run(call + ["/Scripting", "org.kde.kwin.Scripting.loadScript", f"string:{path}", f"string:{tag}"],
+                       check=False)
+        m = re.search(r"int32 (-?\d+)", out)
+        if not m or int(m[1]) < 0:
+            return None
+        self.run(call + [f"/{m[1]}", "org.kde.kwin.Script.run"], check=False)
+        done = _wait(lambda: f"KOLMIRA-END {tag}\n" in _read(self.kwin_log), 5, 0.02)
+        self.run(call + ["/Scripting", "org.kde.kwin.Scripting.unloadScript", f"string:{tag}"], check=False)
+        if not done:
+            return None
+        text = _read(self.kwin_log)
+        start = text.rfind(f"KOLMIRA-END q{self._kwin_queries - 1}\n") if self._kwin_queries > 1 else 0
+        return text[max(start, 0):text.index(f"KOLMIRA-END {tag}\n")]
+
+    def _kwin_query(self):
+        """KWin's windows and work area (None: it did not answer)."""
+        text = self.kwin_script(self._KWIN_SCRIPT)
+        if text is None:
+            return None
+        text = text[text.rindex("KOLMIRA-AREA "):]
+        area = tuple(int(float(v)) for v in re.match(r"KOLMIRA-AREA (\S+) (\S+) (\S+) (\S+)", text).groups())
+        views = []
+        for line in re.findall(r"KOLMIRA-VIEW\t(.*)", text):
+            f = line.split("\t")
+            if f[2] == "true":
+                continue  # a minimised window is not shown
+            x, y, w, h, bx, by, bw, bh = (round(float(v)) for v in f[3:11])
+            # The client area, and how far KWin's frame reaches past it.
+            popup = f[14] == "true"
+            views.append((int(f[0]), {"role": "xdg_popup" if popup else "xdg_toplevel", "pid": int(f[1]), "sid": 0,
+                                      "toplevel": not popup, "title": f[15], "rect": (bx, by, bw, bh),
+                                      "frame": (bx - x, by - y, x + w - bx - bw, y + h - by - bh),
+                                      "offers": {a for a, v in zip(("resize", "maximize", "minimize"), f[11:14])
+                                                 if v == "true"}}))
+        return area, [v for _, v in sorted(views, key=lambda v: -v[0])]
 
     def _start_weston(self):
         width, height = self.screen.split("x")[:2]
@@ -351,6 +610,15 @@ class Session:
     def views(self):
         """The mapped surfaces, topmost first: dicts of role, pid, sid, title, and the client
         area (x, y, width, height): the opaque part, which leaves out client-side decorations."""
+        if self.kwin:
+            answer = self._kwin_query()
+            if answer is None:
+                raise RuntimeError("KWin does not answer")
+            return answer[1]
+        if self.gnome:
+            return self._gnome_query()[1]
+        if self.sway:
+            return self._sway_query()[1]
         found = []
         for m in _VIEW.finditer(self._scene_graph()):
             title = re.match(r"top-level window '(.*)'(?: of |$)", m["what"])
@@ -375,6 +643,14 @@ class Session:
 
     def popups(self):
         """The program's open popup surfaces (its menus), on Wayland."""
+        if self.sway:
+            # sway tells of no menus. The system menu opens at the picture's top-left corner, and
+            # is white where the picture, translucent colours over black, is not.
+            x, y, _, _ = self.geometry("kolmira")
+            w, h = 160, 100  # inside the menu, whatever the font
+            time.sleep(0.15)  # sway draws what its tree says a frame or two later
+            white = self.screenshot().crop(x, y, x + w, y + h).count(lambda r, g, b: r == g == b == 255)
+            return [{"role": "xdg_popup", "rect": (x, y, w, h)}] if white > w * h // 2 else []
         return [v for v in self.views() if v["role"] == "xdg_popup" and v["pid"] == self.program.pid]
 
     # -- the program
@@ -382,7 +658,7 @@ class Session:
         # What the program writes to the terminal, both streams in the order written, goes to a
         # file: a pipe nobody reads while it runs would stall a long sanitizer report.
         self.program_log = open(os.path.join(self.tmp, "program.out"), "w+b")
-        self.program = subprocess.Popen([KOLMIRA], env=self.program_env, stdout=self.program_log,
+        self.program = subprocess.Popen(self.as_user + [KOLMIRA], env=self.program_env, stdout=self.program_log,
                                         stderr=subprocess.STDOUT)
         main = _wait(self.main_window, 10)
         if not main:
@@ -491,6 +767,12 @@ class Session:
         """(x, y, width, height) of the monitor of the window (see monitor), less the desktop's
         panels."""
         width, height = self.screen_size()
+        if self.kwin:
+            return self._kwin_query()[0]
+        if self.gnome:
+            return self._gnome_query()[0]
+        if self.sway:
+            return self._sway_query()[0]
         if self.weston:
             panel = next((v for v in self.views() if v["title"].startswith("panel for output")), None)
             top = panel["rect"][3] if panel else 0
@@ -512,7 +794,7 @@ class Session:
         there on a window below is lost.)"""
         x, y, w, h = self.geometry(wid)
         above = []
-        if not self.weston:
+        if not self.nested:
             # The program's other windows, which stay above the picture (a window manager may
             # put the panel over it: i3 shows a panel again on the monitor in use).
             for other in self._shown():
@@ -540,7 +822,7 @@ class Session:
                 (v["title"] == "[no description available]" or v["toplevel"] and v["title"] not in live)]
 
     def focus(self, wid):
-        if self.weston:
+        if self.nested:
             # Only the compositor gives the keyboard, to the window a click lands on. Then a
             # pause, so that the next click does not make a double-click.
             if self.xwayland and not _wait(lambda: not self._fading(), 5):
@@ -556,7 +838,7 @@ class Session:
 
     def key(self, wid, keys):
         self.focus(wid)
-        if self.weston:
+        if self.nested:
             # Held a moment, as a hand holds a key: weston takes a menu's request for the
             # keyboard only until the key that opened it is let go. (It loses keys that come
             # with xdotool's modifier clearing; no modifiers are held here.)

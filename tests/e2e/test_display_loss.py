@@ -5,14 +5,14 @@ import signal
 import time
 import unittest
 
-from harness import KOLMIRA, PANEL, Session
+from harness import DISPLAY_KINDS, KOLMIRA, PANEL, SANITIZED_DESKTOPS, Session
 
 
 class DisplayLoss(unittest.TestCase):
     def test_the_display_going_away_ends_the_program(self):
         # Either kind of display, directly and nested: another X11 window manager changes
         # nothing of how the X server goes.
-        for desktop in ("x11-openbox", "x11", "wayland", "xwayland"):
+        for desktop in SANITIZED_DESKTOPS if os.environ.get("KOLMIRA_SANITIZED") else DISPLAY_KINDS:
             for how in (signal.SIGKILL, signal.SIGTERM):
                 with self.subTest(desktop=desktop, signal=how.name), Session(desktop=desktop) as s:
                     s.start()
@@ -20,7 +20,7 @@ class DisplayLoss(unittest.TestCase):
                     time.sleep(0.5)  # frames running
                     # The program's display: the X server, or on Wayland the compositor (which
                     # takes its X server with it).
-                    display = s.procs[-1] if s.weston else s.procs[0]
+                    display = s.procs[-1] if s.nested else s.procs[0]
                     lost = time.monotonic()
                     display.send_signal(how)
                     display.wait(5)

@@ -7,7 +7,7 @@ import re
 import time
 import unittest
 
-from harness import (DESKTOP, PANEL, SLOWDOWN, WINDOW_MANAGERS, Covered, Panel, Session,
+from harness import (DESKTOP, NESTED_WAYLAND, PANEL, SLOWDOWN, WINDOW_MANAGERS, Covered, Panel, Session,
                      translucent_rectangles, until)
 
 GREY = (0x7F, 0x7F, 0x7F)  # the panel's sample shows the starting centre colour
@@ -63,15 +63,22 @@ class OnDesktop(unittest.TestCase):
                 strips = [(mx, my, mx + mw, min(my + mh, ft)), (mx, max(my, fb), mx + mw, my + mh),
                           (mx, my, min(mx + mw, fl), my + mh), (max(mx, fr), my, mx + mw, my + mh)]
                 l, t, r, b = max(strips, key=lambda a: max(a[2] - a[0], 0) * max(a[3] - a[1], 0))
+                # mutter places every window itself, and where the two cannot stand side by side or
+                # one above the other (800 x 600) it may put the panel over all of the picture;
+                # everywhere else, and on larger screens there, part of the picture is uncovered.
+                room = mw + pw + left + right <= width or mh + ph + top + bottom <= height
+                if s.gnome and not room:
+                    self.end(s, main)
+                    continue
                 self.assertTrue(r > l and b > t, "the panel leaves part of the picture uncovered")
                 self.assertTrue(until(lambda: translucent_rectangles(s.screenshot().crop(l, t, r, b))[0] > 0, 5),
                                 "the picture is in view")
                 if SHOTS:
                     s.screenshot(os.path.join(SHOTS, f"{DESKTOP}-{screen}.png"))
                 ax, ay, aw, ah = s.work_area(main)
-                if s.wm != "weston" and pw + left + right <= ax + aw - (mx + mw):
-                    # Beside the picture where there is room on its monitor (a Wayland client
-                    # cannot place it).
+                if not _places_every_window(s) and pw + left + right <= ax + aw - (mx + mw):
+                    # Beside the picture where there is room on its monitor (a compositor that
+                    # places every window itself may put it anywhere).
                     self.assertEqual((px - left, py - top), (mx + mw, my))
                 self.end(s, main)
 
@@ -155,6 +162,22 @@ class OnDesktop(unittest.TestCase):
                 self.assertTrue(until(lambda: s.is_viewable(panel) and s.is_viewable(main)), "back together")
                 s.xdotool("mousemove", *s.free_point(main), "click", "3")
                 self.assertTrue(until(lambda: not s.is_viewable(panel)), "and the toggle goes on")
+            if s.gnome or s.kwin:
+                # Minimised from its frame (Qt's own on GNOME; KWin's, as its button does), of
+                # which a Wayland client is told nothing: one right-click brings it back.
+                if s.gnome:
+                    x, y, w, _ = s.geometry(panel)
+                    s.xdotool("mousemove", x + w - 61, y - 15, "click", "1")  # Qt's minimise button
+                else:
+                    s.kwin_script(f"workspace.clientList().filter(c => c.caption == '{s.title(panel)}')"
+                                  f".forEach(c => c.minimized = true);")
+                self.assertTrue(until(lambda: not s.is_viewable(panel)), "minimised")
+                time.sleep(0.5)
+                s.xdotool("mousemove", *s.free_point(main), "click", "3")
+                self.assertTrue(until(lambda: s.is_viewable(panel)), "one right-click brings it back")
+                time.sleep(0.5)
+                s.xdotool("mousemove", *s.free_point(main), "click", "3")
+                self.assertTrue(until(lambda: not s.is_viewable(panel)), "and the toggle goes on")
             self.end(s, main)
 
     def test_drag_moves_the_window_by_the_offset(self):
@@ -174,7 +197,8 @@ class OnDesktop(unittest.TestCase):
             # Wayland compositor's starts where the drag distance was passed and misses that.
             # mutter's move starts a few motions after the request, the more the busier the
             # machine, and does not make them up.
-            slack = {None: 0, "weston": 14, "mutter": 30, "gnome-shell": 30}.get(s.wm, 6)
+            slack = {None: 0, "openbox": 6, "weston": 14, "kwin": 10, "mutter": 30, "gnome-shell": 30,
+                     "sway": 14}.get(s.wm, 6)
             self.assertTrue(until(lambda: _near(s.geometry(main)[:2], (x + 150, y + 80), slack)),
                             f"moved to {s.geometry(main)[:2]}, from {(x, y)}")
             self.end(s, main)
@@ -199,6 +223,13 @@ class OnDesktop(unittest.TestCase):
                     about = s.wait_window("^About Kolmira$")
                     self.assertIsNotNone(about, "the About box opens")
                     self.assertFalse(_menu_open(s, main, panel), "the menu has closed")
+                    if name == ways[0][0] and (s.gnome or s.kwin):
+                        # Over the picture, as the compositor puts a modal dialog over its owner
+                        # (mutter once it is told the box is modal).
+                        ax, ay, aw, ah = s.geometry(about)
+                        mx, my, mw, mh = s.geometry(main)
+                        self.assertTrue(mx <= ax + aw // 2 < mx + mw and my <= ay + ah // 2 < my + mh,
+                                        f"the box at {(ax, ay, aw, ah)}, the picture at {(mx, my, mw, mh)}")
                     if name == ways[0][0]:
                         # The box covers part of the canvas at most; the rest keeps changing.
                         first = s.shot_of(main)
@@ -231,7 +262,11 @@ class OnDesktop(unittest.TestCase):
         with self.session() as s:
             main, panel = self.start(s)
             x, y, w, h = s.geometry(panel)
-            if s.wayland:
+            if s.kwin:
+                # KWin draws the frame (here without a decoration plugin: none) and offers what
+                # the window's sizes allow.
+                self.assertEqual(s._view(panel)["offers"] & {"resize", "maximize"}, set(), "no resize or maximise")
+            elif s.wayland:
                 # The frame is Qt's own, which draws minimise and maximise whatever the window's
                 # flags say. A maximise leaves the panel as it was (the compositor would end the
                 # program for a window that keeps its size when maximised).
@@ -274,8 +309,8 @@ class OnDesktop(unittest.TestCase):
             "panel Exit": lambda s, main, panel: Panel(s, panel).click("kExitId"),
             "Enter in the panel": lambda s, main, panel: s.key(panel, "Return"),
         }
-        if WINDOW_MANAGERS[DESKTOP] not in (None, "weston"):
-            # The window manager's close (its taskbar's or its window menu's), asked for by hand.
+        if WINDOW_MANAGERS[DESKTOP] not in (None, "weston") and DESKTOP not in NESTED_WAYLAND:
+            # An X11 window manager's close (its taskbar's or its window menu's), asked for by hand.
             ways["close request"] = lambda s, main, panel: s.run(["wmctrl", "-i", "-c", hex(main)])
         for name, end in ways.items():
             with self.subTest(way=name), self.session() as s:
@@ -292,6 +327,13 @@ class OnDesktop(unittest.TestCase):
 
 
 SHOTS = os.environ.get("KOLMIRA_E2E_SHOTS", "")
+
+
+def _places_every_window(s):
+    """Whether the compositor places every window itself, where the program cannot tell it a
+    place (a Wayland client can only where the compositor offers a protocol for it, as KWin
+    does; weston and GNOME Shell on Wayland do not)."""
+    return s.weston or s.gnome
 
 # _MOTIF_WM_HINTS: its functions and its decorations.
 _MWM_MOVE, _MWM_MINIMIZE, _MWM_MAXIMIZE, _MWM_CLOSE = 0x4, 0x8, 0x10, 0x20
