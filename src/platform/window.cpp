@@ -369,9 +369,10 @@ QRect ScreenArea(QWidget* w) {
 // Set on a window whose owner is not shown yet: it is shown right after its owner.
 constexpr char kWaitingForOwner[] = "kolmiraWaitingForOwner";
 // The hand-made maximise, in Show: where nothing acts on a request to maximise or restore (an X
-// server with no window manager: Qt asks through _NET_WM_STATE, a message to the window
-// manager), the window takes the work area itself and keeps its normal place to go back to. No
-// one's fault: it stays while the program may run so, and is used only there.
+// server with no window manager, or one without the maximised state: Qt asks through
+// _NET_WM_STATE; sway, which has no maximised state for a floating window), the window takes
+// the work area itself and keeps its normal place to go back to. No one's fault: it stays
+// while the program may run so, and is used only there.
 constexpr char kHandMaximized[] = "kolmiraMaximized";
 constexpr char kHandNormalGeometry[] = "kolmiraNormalGeometry";
 // Set on a window placed before it was shown, once it is watched until it is framed.
