@@ -19,6 +19,7 @@
 
 #include "model/count_cycle.h"
 #include "model/rect_store.h"
+#include "platform/application.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "platform/x11_surface.h"
@@ -147,7 +148,7 @@ int RunSaver(const StartOptions& start, const std::string& name) {
   if (window == platform::X11Surface::kRootWindow && wayland && *wayland) return fail(noRoot);
 
   // A display that goes away is found by the connection, not ended by the signal of a write.
-  std::signal(SIGPIPE, SIG_IGN);
+  platform::IgnoreBrokenPipes();
   // SIGTERM and SIGINT are read from a descriptor, by the drawing thread between frames; they
   // are blocked before the frame clock's thread starts, so that it inherits the block.
   sigset_t ending;

@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
-#include "platform/geometry.h"
+#include "geometry/geometry.h"
 
 namespace kolmira {
 
 // Canvas units: device-independent pixels of the main window's render target, which draws the
 // entries' rectangles as they are stored.
-using platform::RectF;
-using platform::SizeF;
+using geometry::RectF;
+using geometry::SizeF;
 
 // A canvas extent in whole units, truncated toward zero: NaN and anything below one unit is
 // 0, and sizes past the 32-bit range stop at the largest float below it.

@@ -37,7 +37,9 @@ void EndedFromUnderTheProgram() {
 
 // The toolkit's platform plugin reports a broken display connection in its own words (on
 // Wayland from more than one thread) and then ends the process; the user gets one line of ours
-// in their place.
+// in their place. Works round Qt telling of the loss only in those words (qtbase's xcb plugin,
+// qtwayland's QWaylandDisplay), with no signal to connect to; so it stays, and its tests fail if
+// Qt rewords them.
 QtMessageHandler toolkitHandler = nullptr;
 std::string lossReport;  // made before InitInstance runs
 void ReportDisplayLoss(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -86,6 +88,15 @@ void Application::SetOrganisation(const std::string& name) {
 
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
+void IgnoreBrokenPipes() {
+  // Works round libxcb, which writes with writev, or sendmsg with no MSG_NOSIGNAL (write_vec in
+  // its src/xcb_conn.c, so in 1.15 and still in its current sources): an X server that goes away
+  // closes the connection under the next write, whose SIGPIPE would end the program before the
+  // connection is found broken and the loss reported. (Wayland's client library writes without
+  // the signal.) Can go once libxcb writes without it.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
 int RunApplication(int argc, char** argv, const AppIdentity& identity) {
   std::vector<std::string> arguments(argv, argv + argc);
   if (const std::optional<int> exitCode = PrepareStart(identity, arguments, instance))
@@ -95,10 +106,8 @@ int RunApplication(int argc, char** argv, const AppIdentity& identity) {
   for (std::string& a : arguments) qtArgv.push_back(a.data());
   qtArgv.push_back(nullptr);
   int qtArgc = static_cast<int>(arguments.size());
-  // An X server that goes away closes the connection under the toolkit's next write; the
-  // SIGPIPE of that write would end the program before the toolkit finds the connection broken
-  // and the loss is reported. (Wayland's client library writes without the signal.)
-  std::signal(SIGPIPE, SIG_IGN);
+  // A display that goes away is found by the toolkit, not ended by the signal of a write.
+  IgnoreBrokenPipes();
   QApplication qt(qtArgc, qtArgv.data());
   if (const std::optional<int> exitCode = CheckDesktop(Application::Name())) return *exitCode;
   // The program decides when it ends, not the last window.

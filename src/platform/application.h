@@ -55,4 +55,8 @@ int RunApplication(int argc, char** argv, const AppIdentity& identity);
 // Whether the program is a Wayland client (not one of X, XWayland's included).
 bool OnWayland();
 
+// A write to a display connection that has closed fails instead of ending the process with
+// SIGPIPE, so that the loss is found and reported (application.cpp says what this works round).
+void IgnoreBrokenPipes();
+
 }  // namespace platform

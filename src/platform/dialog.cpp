@@ -96,12 +96,16 @@ class StaticText : public QLabel {
   std::array<Laid, 2> laid_;
 };
 
-// Qt's own window frame on Wayland offers maximise whatever the window's flags say, and the
-// compositor holds a maximised window to exactly the size it gives, which a window of fixed size
-// cannot take: the compositor would end the connection. Asked to maximise, such a window lets go
-// of its size until it has shown itself maximised, then asks to be restored, and takes its size
-// back once it is. (Asked before the maximised frame is on the screen, the compositor would take
-// the restore for no change.)
+// Works round Qt's own window frame on Wayland (the "bradient" decoration that Qt draws where the
+// compositor draws none), whose maximise button maximises whatever the window's flags and size
+// limits say: so in Qt 6.4 and still in Qt's current sources. The compositor holds a maximised
+// window to exactly the size it gives, which a window of fixed size cannot take: Qt 6.4 keeps the
+// window within its limits (QTBUG-120035, changed in Qt 6.7), and weston ends the connection of
+// a client whose maximised buffer is another size (libweston's xdg-shell, "does not match the
+// configured maximized state"). Asked to maximise, such a window lets go of its size until it has
+// shown itself maximised, then asks to be restored, and takes its size back once it is. (Asked
+// before the maximised frame is on the screen, the compositor would take the restore for no
+// change.) On Wayland only; can go once Qt's frame offers no maximise to a window of fixed size.
 class RefuseMaximise : public QObject {
  public:
   explicit RefuseMaximise(QWidget* host) : QObject(host), host_(host) {
@@ -250,12 +254,13 @@ bool Dialog::Build(Window* parent, Window* owner) {
   }
   Window* anchor = parent ? parent : owner;
   QWidget* parentWidget = anchor ? anchor->NativeWidget() : nullptr;
-  auto* host = new detail::HostWidget(this, parentWidget, flags);
+  auto* host = new detail::HostWidget(*this, parentWidget, flags);
   AttachHost(host, parent);
   host->setWindowTitle(
       QString::fromUtf8(tmpl_.caption.data(), static_cast<qsizetype>(tmpl_.caption.size())));
-  host->isCanvas = tmpl_.frame == DialogFrame::BorderlessPopup && tmpl_.controls.empty();
-  if (host->isCanvas) {
+  defaultCommand_ = 0;
+  isCanvas_ = tmpl_.frame == DialogFrame::BorderlessPopup && tmpl_.controls.empty();
+  if (isCanvas_) {
     // The canvas covers every pixel itself.
     host->setAttribute(Qt::WA_OpaquePaintEvent);
     host->setAttribute(Qt::WA_NoSystemBackground);
@@ -285,14 +290,14 @@ bool Dialog::Build(Window* parent, Window* owner) {
                          [this, id] { Send(msg::Command, static_cast<WParam>(id), 0); });
         if (c.kind == ControlKind::DefPushButton) {
           b->setDefault(true);
-          host->defaultCommand = c.id;
+          defaultCommand_ = c.id;
           DefaultFollowsFocus(host, b);
         }
         w = b;
         break;
       }
       case ControlKind::VScrollBar: {
-        auto* s = new detail::ScrollBarWidget(c.id, host);
+        auto* s = new detail::ScrollBarWidget(c.id, *host);
         s->setFocusPolicy(Qt::NoFocus);
         s->setContextMenuPolicy(Qt::NoContextMenu);
         w = s;
@@ -394,6 +399,10 @@ void Dialog::EndDialog(int result) {
   } else {
     Show(Show::Hide);
   }
+}
+
+WParam Dialog::EnterCommand() const {
+  return defaultCommand_ ? static_cast<WParam>(defaultCommand_) : cmd::Ok;
 }
 
 void Dialog::OnOK() { EndDialog(cmd::Ok); }

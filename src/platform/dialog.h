@@ -62,12 +62,18 @@ class Dialog : public Window {
 
  private:
   bool Build(Window* parent, Window* owner);
+  WParam EnterCommand() const override;
+  bool ShowsCanvas() const override { return isCanvas_; }
 
   const DialogTemplate& tmpl_;
   std::map<int, QPointer<QWidget>> items_;
   QEventLoop* loop_ = nullptr;
   int baseX_ = 6;
   int baseY_ = 13;
+  // The button that Enter presses when the focus is on no other push button (0: none).
+  int defaultCommand_ = 0;
+  // A borderless dialog with no controls: its canvas is all it shows.
+  bool isCanvas_ = false;
 };
 
 }  // namespace platform

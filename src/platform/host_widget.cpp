@@ -29,11 +29,14 @@ LParam MousePoint(const QMouseEvent* e) {
   return PointParam(p.x(), p.y());
 }
 
-// A click on one of the program's windows gives it the keyboard. Some compositors keep the
-// keyboard on an owned window instead (weston activates the last transient child of a window
-// that is clicked, under XWayland too); the keys that reach another of the program's windows
-// are then handed to the clicked one, until keys reach it by themselves or the program loses
-// the focus.
+// A click on one of the program's windows gives it the keyboard. Works round compositors that
+// keep the keyboard on an owned window instead: weston activates the last mapped transient child
+// of a window that is clicked, under XWayland too (activate() and get_last_child() in its
+// desktop-shell/shell.c; compared with Sway, Mir and KWin in canonical/mir#2256). The keys that
+// reach another of the program's windows are then handed to the clicked one, until keys reach
+// it by themselves or the program loses the focus. On every desktop, as it does nothing where
+// the keys go to the clicked window (the first that reaches it ends the handing); can go once
+// weston gives the keyboard to the window that is clicked.
 class KeyboardFollowsClicks : public QObject {
  public:
   static KeyboardFollowsClicks& Instance() {
@@ -80,11 +83,19 @@ class KeyboardFollowsClicks : public QObject {
 };
 }  // namespace
 
-HostWidget::HostWidget(Window* owner, QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), owner_(owner) {}
+HostWidget::HostWidget(HostedWindow& window, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), window_(&window) {}
 
 HostWidget::~HostWidget() {
-  if (owner_) owner_->HostGone();
+  if (window_) window_->HostGone();
+}
+
+LResult HostWidget::Dispatch(MessageId id, WParam w, LParam l) {
+  return window_ ? window_->Dispatch(id, w, l) : 0;
+}
+
+void HostWidget::OwnerShown() {
+  if (window_) window_->OwnerShown();
 }
 
 void HostWidget::SetTimer(std::uintptr_t id, unsigned ms) {
@@ -113,26 +124,19 @@ unsigned HostWidget::TimerInterval(std::uintptr_t id) const {
 
 bool HostWidget::event(QEvent* e) {
   TakenOver(e);
-  if (e->type() == kRequestMessage && owner_) TakeRequest();
+  if (e->type() == kRequestMessage && window_) TakeRequest();
   if (e->type() == kPostedMessage || e->type() == kRequestMessage) {
     auto* m = static_cast<MessageEvent*>(e);
     m->undelivered = nullptr;  // from here the handler owns what the message carries
-    if (owner_) owner_->Dispatch(m->id, m->w, m->l);
+    Dispatch(m->id, m->w, m->l);
     return true;
   }
   return QWidget::event(e);
 }
 
 void HostWidget::TakeRequest() {
-  RequestSlot& slot = *owner_->request_;
-  // Taken: the sender may make its next request, paced by this screen's refresh.
-  slot.pending.store(false, std::memory_order_release);
   const QScreen* s = screen();
-  const double hz = s && s->refreshRate() >= 1.0 ? s->refreshRate() : 60.0;
-  slot.refreshPeriod.store(std::chrono::duration_cast<RequestSlot::Clock::duration>(
-                               std::chrono::duration<double>(1.0 / hz))
-                               .count(),
-                           std::memory_order_relaxed);
+  window_->RequestTaken(s && s->refreshRate() >= 1.0 ? s->refreshRate() : 60.0);
 }
 
 void HostWidget::SetNativeCanvas(bool on) {
@@ -156,31 +160,32 @@ QPainter* HostWidget::PaintPainter() {
 }
 
 void HostWidget::paintEvent(QPaintEvent* e) {
-  if (presenting_ || !owner_) {
+  if (presenting_ || !window_) {
     QPainter p(this);
     // Rectangle by rectangle: a present of scattered damage copies only what changed.
     for (const QRect& r : e->region()) DrawCanvas(p, r);
     return;
   }
   paintEvent_ = e;
-  owner_->Dispatch(msg::EraseBackground, 0, 0);
-  owner_->Dispatch(msg::Paint, 0, 0);
+  Dispatch(msg::EraseBackground, 0, 0);
+  Dispatch(msg::Paint, 0, 0);
   painter_.reset();
   paintEvent_ = nullptr;
 }
 
 void HostWidget::DefaultPaint() {
-  if (!isCanvas) return;
+  if (!window_ || !window_->ShownCanvas()) return;
   if (nativeCanvas_) {
-    if (owner_) owner_->PresentOnOwnSurface();
+    window_->PresentOnOwnSurface();
     return;
   }
   if (QPainter* p = PaintPainter()) DrawCanvas(*p, paintEvent_->rect());
 }
 
 void HostWidget::DrawCanvas(QPainter& p, const QRect& logical) {
-  if (!isCanvas || !owner_) return;
-  const CanvasBuffer& c = owner_->canvas_;
+  const CanvasBuffer* shown = window_ ? window_->ShownCanvas() : nullptr;
+  if (!shown) return;
+  const CanvasBuffer& c = *shown;
   if (!c.data || c.width <= 0 || c.height <= 0) {
     p.fillRect(logical, Qt::black);
     return;
@@ -202,7 +207,7 @@ void HostWidget::PresentCanvas(const QRegion& logical) {
 void HostWidget::timerEvent(QTimerEvent* e) {
   for (auto& [id, t] : timers_) {
     if (t.timer.timerId() == e->timerId()) {
-      if (owner_) owner_->Dispatch(msg::Timer, id, 0);
+      Dispatch(msg::Timer, id, 0);
       return;
     }
   }
@@ -220,8 +225,8 @@ void HostWidget::ArmMove() {
 void HostWidget::mousePressEvent(QMouseEvent* e) {
   KeyboardFollowsClicks::Instance().Pressed(this);
   if (e->button() == Qt::LeftButton) pressGlobal_ = e->globalPosition().toPoint();
-  if (e->button() == Qt::LeftButton && owner_) {
-    owner_->Dispatch(msg::LButtonDown, kNoMouseFlags, MousePoint(e));
+  if (e->button() == Qt::LeftButton && window_) {
+    Dispatch(msg::LButtonDown, kNoMouseFlags, MousePoint(e));
     return;
   }
   QWidget::mousePressEvent(e);
@@ -235,19 +240,19 @@ void HostWidget::mouseReleaseEvent(QMouseEvent* e) {
       following_ = false;
       releaseMouse();
     }
-    if (owner_) owner_->Dispatch(msg::LButtonUp, kNoMouseFlags, MousePoint(e));
+    Dispatch(msg::LButtonUp, kNoMouseFlags, MousePoint(e));
     return;
   }
-  if (e->button() == Qt::RightButton && owner_) {
-    owner_->Dispatch(msg::RButtonUp, kNoMouseFlags, MousePoint(e));
+  if (e->button() == Qt::RightButton && window_) {
+    Dispatch(msg::RButtonUp, kNoMouseFlags, MousePoint(e));
     return;
   }
   QWidget::mouseReleaseEvent(e);
 }
 
 void HostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && owner_) {
-    owner_->Dispatch(msg::LButtonDblClk, kNoMouseFlags, MousePoint(e));
+  if (e->button() == Qt::LeftButton && window_) {
+    Dispatch(msg::LButtonDblClk, kNoMouseFlags, MousePoint(e));
     return;
   }
   QWidget::mouseDoubleClickEvent(e);
@@ -305,27 +310,27 @@ void HostWidget::mouseMoveEvent(QMouseEvent* e) {
 void HostWidget::closeEvent(QCloseEvent* e) {
   // The window's table decides; only Destroy really closes it.
   e->ignore();
-  if (owner_) owner_->Dispatch(msg::Close, 0, 0);
+  Dispatch(msg::Close, 0, 0);
 }
 
 void HostWidget::keyPressEvent(QKeyEvent* e) {
-  if (!owner_) return;
+  if (!window_) return;
   const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   const int key = e->key();
   if ((key == Qt::Key_Space && e->modifiers() == Qt::AltModifier) ||
       (key == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) || key == Qt::Key_Menu) {
-    if (SystemMenu* menu = owner_->GetSystemMenu()) {
+    if (SystemMenu* menu = window_->GetSystemMenu()) {
       menu->Open();
       return;
     }
   }
-  if (key == Qt::Key_F4 && e->modifiers() == Qt::AltModifier && owner_->GetSystemMenu()) {
+  if (key == Qt::Key_F4 && e->modifiers() == Qt::AltModifier && window_->GetSystemMenu()) {
     // Where no window manager takes Alt+F4, the window's own menu answers it.
-    owner_->Dispatch(msg::SysCommand, syscmd::Close, 0);
+    Dispatch(msg::SysCommand, syscmd::Close, 0);
     return;
   }
   if (key == Qt::Key_Escape && plain) {
-    owner_->Dispatch(msg::Command, cmd::Cancel, 0);
+    Dispatch(msg::Command, cmd::Cancel, 0);
     return;
   }
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
@@ -334,8 +339,7 @@ void HostWidget::keyPressEvent(QKeyEvent* e) {
       b->click();
       return;
     }
-    owner_->Dispatch(msg::Command, defaultCommand ? static_cast<WParam>(defaultCommand) : cmd::Ok,
-                     0);
+    Dispatch(msg::Command, window_->EnterCommand(), 0);
     return;
   }
   QWidget::keyPressEvent(e);
@@ -343,22 +347,22 @@ void HostWidget::keyPressEvent(QKeyEvent* e) {
 
 void HostWidget::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  if (owner_) owner_->Dispatch(msg::ShowWindow, 1, 0);
+  Dispatch(msg::ShowWindow, 1, 0);
 }
 
 void HostWidget::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
-  if (owner_ && owner_->wayland_) owner_->wayland_->SurfaceGone();
+  if (window_) window_->SurfaceHidden();
 }
 
 void HostWidget::focusInEvent(QFocusEvent* e) {
   QWidget::focusInEvent(e);
-  if (owner_) owner_->Dispatch(msg::SetFocus, 0, 0);
+  Dispatch(msg::SetFocus, 0, 0);
 }
 
 void HostWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  if (owner_) owner_->Dispatch(msg::Size, 0, PointParam(width(), height()));
+  Dispatch(msg::Size, 0, PointParam(width(), height()));
 }
 
 }  // namespace platform::detail

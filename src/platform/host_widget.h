@@ -5,10 +5,7 @@
 #include <QPainter>
 #include <QPoint>
 #include <QWidget>
-#include <atomic>
-#include <chrono>
 #include <map>
-#include <mutex>
 #include <optional>
 
 #include "platform/window.h"
@@ -21,14 +18,20 @@ class QRegion;
 
 namespace platform::detail {
 
-// The desktop window behind a platform::Window: turns Qt's events into numbered messages.
+// The desktop window behind a platform::Window: turns Qt's events into numbered messages. It
+// reaches its window only through the HostedWindow it is made with, and everything on the Qt side
+// reaches the window only through it.
 class HostWidget : public QWidget {
  public:
-  HostWidget(Window* owner, QWidget* parent, Qt::WindowFlags flags);
+  HostWidget(HostedWindow& window, QWidget* parent, Qt::WindowFlags flags);
   ~HostWidget() override;
 
-  Window* owner() const { return owner_; }
-  void Disown() { owner_ = nullptr; }
+  // The window goes its own way: from here nothing reaches it.
+  void Disown() { window_ = nullptr; }
+  // To the window's table, while there is a window (0 otherwise).
+  LResult Dispatch(MessageId id, WParam w, LParam l);
+  // This window's owner has just been shown: tells the window, which may be waiting for it.
+  void OwnerShown();
 
   void SetTimer(std::uintptr_t id, unsigned ms);
   void KillTimer(std::uintptr_t id);
@@ -54,10 +57,6 @@ class HostWidget : public QWidget {
   bool NativeCanvas() const { return nativeCanvas_; }
   QPaintEngine* paintEngine() const override;
 
-  // The button that Enter presses when the focus is on no other push button (0: none).
-  int defaultCommand = 0;
-  bool isCanvas = false;
-
  protected:
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
@@ -82,7 +81,7 @@ class HostWidget : public QWidget {
   // A request has reached this window's thread: the requester may make the next.
   void TakeRequest();
 
-  Window* owner_;
+  HostedWindow* window_;
   std::map<std::uintptr_t, TimerEntry> timers_;
   // The painter of the paint in progress: made on its first use, ended with the paint.
   std::optional<QPainter> painter_;
@@ -131,25 +130,6 @@ class MessageEvent : public QEvent {
   WParam w;
   LParam l;
   Window::Disposer undelivered;
-};
-
-// What a window shares with the threads that request to it (see RequestLine): owned jointly by
-// the Window and every line, so it outlives both the desktop window and the Window.
-struct RequestSlot {
-  using Clock = std::chrono::steady_clock;
-
-  // Guards `host`, and is held from reading it to the end of the post, so a desktop window
-  // going away (which clears `host` under it) waits for a post in progress.
-  std::mutex mutex;
-  HostWidget* host = nullptr;
-  // A request is posted and not yet taken.
-  std::atomic<bool> pending{false};
-  // The display's refresh period, as the window's thread last read it from its screen.
-  std::atomic<Clock::rep> refreshPeriod{
-      std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(16'666'667)).count()};
-  // When the last request was made, since `epoch`, on which the refresh ticks fall.
-  std::atomic<Clock::rep> lastRequest{-1};
-  const Clock::time_point epoch = Clock::now();
 };
 
 }  // namespace platform::detail

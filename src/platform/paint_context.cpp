@@ -1,17 +1,15 @@
 #include "platform/paint_context.h"
 
 #include <QPainter>
+#include <QWidget>
 #include <utility>
 
-#include "platform/host_widget.h"
 #include "platform/icon.h"
+#include "platform/window.h"
 
 namespace platform {
 
-PaintContext::PaintContext(Window& window) : painter_(nullptr), window_(window) {
-  if (auto* host = static_cast<detail::HostWidget*>(window.NativeWidget()))
-    painter_ = host->PaintPainter();
-}
+PaintContext::PaintContext(Window& window) : painter_(window.PaintPainter()), window_(window) {}
 
 void PaintContext::Rectangle(int left, int top, int right, int bottom) {
   if (!painter_) return;

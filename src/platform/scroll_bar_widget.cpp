@@ -12,8 +12,8 @@
 
 namespace platform::detail {
 
-ScrollBarWidget::ScrollBarWidget(int id, QWidget* parent)
-    : QScrollBar(Qt::Vertical, parent), id_(id) {
+ScrollBarWidget::ScrollBarWidget(int id, HostWidget& dialog)
+    : QScrollBar(Qt::Vertical, &dialog), dialog_(dialog), id_(id) {
   setSingleStep(1);
   setPageStep(1);
   setTracking(true);
@@ -116,13 +116,7 @@ void ScrollBarWidget::wheelEvent(QWheelEvent* e) {
 }
 
 void ScrollBarWidget::Report(unsigned code, int pos) {
-  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-    if (auto* host = dynamic_cast<HostWidget*>(w)) {
-      if (host->owner())
-        host->owner()->Dispatch(msg::VScroll, ScrollParam(code, static_cast<unsigned>(pos)), id_);
-      return;
-    }
-  }
+  dialog_.Dispatch(msg::VScroll, ScrollParam(code, static_cast<unsigned>(pos)), id_);
 }
 
 }  // namespace platform::detail

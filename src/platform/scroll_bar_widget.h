@@ -6,8 +6,11 @@
 
 namespace platform::detail {
 
+class HostWidget;
+
 // A vertical QScrollBar that reports instead of moving: every action becomes a scroll message
-// to its dialog, and only ScrollBar::SetPos changes the position that it keeps.
+// to its dialog, through the dialog's peer that it is made on, and only ScrollBar::SetPos changes
+// the position that it keeps.
 //
 // Assistive tools see it as a slider (platform/accessibility.cpp): its value reads inverted,
 // min + max - position, so that the top of the track is the largest; a value they ask for
@@ -22,7 +25,7 @@ namespace platform::detail {
 // gives scroll bars no context menu.)
 class ScrollBarWidget : public QScrollBar {
  public:
-  ScrollBarWidget(int id, QWidget* parent);
+  ScrollBarWidget(int id, HostWidget& dialog);
   int id() const { return id_; }
   // Sets the kept position (the one SetPos stores).
   void Keep(int pos);
@@ -45,6 +48,7 @@ class ScrollBarWidget : public QScrollBar {
  private:
   void OnAction(int action);
   void Report(unsigned code, int pos);
+  HostWidget& dialog_;
   int id_;
   QPointer<QLabel> description_;
   // The left button went down on an arrow or the track. Some styles jump the thumb to a track

@@ -12,13 +12,16 @@
 namespace platform {
 
 namespace {
-// A Wayland compositor takes a popup's grab only with the serial of an input event it still
-// counts as current: weston accepts just its seat's latest (a key's release already replaces
-// its press), while Qt asks with the serial of the last press it has read. A key tapped faster
-// than the program answers is let go before the request arrives, and the compositor closes the
-// menu at once. So the menu opened from the keyboard goes without a grab: the keyboard stays
-// with the window that opened it, whose keys are handed to the menu, and a click elsewhere in
-// the program, or the program losing the keyboard, closes it.
+// Works round a Wayland compositor taking a popup's grab only with the serial of an input event
+// it still counts as current: weston accepts just its seat's latest (a key's release already
+// replaces its press; weston_desktop_seat_popup_grab_start in libweston/desktop/seat.c), while
+// Qt asks with the serial of the last press it has read (QWaylandInputDevice records presses
+// only: so in Qt 6.4 and still in Qt's current sources). A key tapped faster than the program
+// answers is let go before the request arrives, and the compositor closes the menu at once. So
+// the menu opened from the keyboard goes without a grab: the keyboard stays with the window that
+// opened it, whose keys are handed to the menu, and a click elsewhere in the program, or the
+// program losing the keyboard, closes it. On Wayland only (an X11 grab takes no serial); can go
+// once Qt grabs with the seat's latest serial.
 class UngrabbedMenu : public QObject {
  public:
   explicit UngrabbedMenu(QMenu& menu) : menu_(menu) {

@@ -32,6 +32,27 @@
 
 namespace platform {
 
+namespace detail {
+// What a window shares with the threads that request to it (see RequestLine): owned jointly by
+// the Window and every line, so it outlives both the desktop window and the Window.
+struct RequestSlot {
+  using Clock = std::chrono::steady_clock;
+
+  // Guards `host`, and is held from reading it to the end of the post, so a desktop window
+  // going away (which clears `host` under it) waits for a post in progress.
+  std::mutex mutex;
+  HostWidget* host = nullptr;
+  // A request is posted and not yet taken.
+  std::atomic<bool> pending{false};
+  // The display's refresh period, as the window's thread last read it from its screen.
+  std::atomic<Clock::rep> refreshPeriod{
+      std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(16'666'667)).count()};
+  // When the last request was made, since `epoch`, on which the refresh ticks fall.
+  std::atomic<Clock::rep> lastRequest{-1};
+  const Clock::time_point epoch = Clock::now();
+};
+}  // namespace detail
+
 namespace {
 std::atomic<void (*)()> requestGap{nullptr};
 }  // namespace
@@ -46,11 +67,16 @@ namespace {
 // Qt 6.4's Wayland client takes the compositor's answer to a window's frame on a thread of its
 // own and destroys the frame's callback there, under no lock against hiding or destroying the
 // window, which destroys an unanswered callback again on this thread: when the two meet, the
-// client library aborts the program (Qt 6.5 locks). So a shown window goes only once its last
-// frame has been answered, or after a wait for an answer that may never come (a compositor
-// answers only frames it shows). Qt delivers an update request to the window only when none of
-// its frames is unanswered; taken here, it paints nothing. A paint meanwhile is a new frame to
-// wait for; the window's own requests, which would paint it, are dropped if it is going.
+// client library aborts the program. This works round it. Upstream: qtwayland "Fix frame sync
+// related to unprotected multithread access" (Change-Id Ie01d08d07a2f10f70606ed1935caac09cb4f0382,
+// commit eaa7c263; KDE bug 450003), in Qt 6.5.0 and 6.4.3. Goes with Qt older than 6.4.3: built
+// for those only, and used only on Wayland. Only Qt 6.4.2 builds here, so the build without it
+// is untested. How: a shown window goes only once its last frame has been answered, or after a
+// wait of up to 150 ms for an answer that may never come (a compositor answers only frames it
+// shows). Qt delivers an update request to the window only when none of its frames is
+// unanswered; taken here, it paints nothing. A paint meanwhile is a new frame to wait for; the
+// window's own requests, which would paint it, are dropped if it is going.
+#if QT_VERSION < QT_VERSION_CHECK(6, 4, 3)
 class LastFrameAnswers : public QObject {
  public:
   // The widget's window and, when it goes, the windows it owns, which go with it.
@@ -120,6 +146,9 @@ class LastFrameAnswers : public QObject {
 void AwaitLastFrameAnswers(QWidget* widget, bool going) {
   if (OnWayland()) LastFrameAnswers(widget, going).Await();
 }
+#else
+void AwaitLastFrameAnswers(QWidget*, bool) {}
+#endif
 }  // namespace
 
 namespace detail {
@@ -209,6 +238,21 @@ void Window::Destroy() {
 }
 
 QWidget* Window::NativeWidget() const { return host_; }
+
+QPainter* Window::PaintPainter() const { return host_ ? host_->PaintPainter() : nullptr; }
+
+void Window::RequestTaken(double refreshHz) {
+  // Taken: the sender may make its next request, paced by this screen's refresh.
+  request_->pending.store(false, std::memory_order_release);
+  request_->refreshPeriod.store(std::chrono::duration_cast<detail::RequestSlot::Clock::duration>(
+                                    std::chrono::duration<double>(1.0 / refreshHz))
+                                    .count(),
+                                std::memory_order_relaxed);
+}
+
+const CanvasBuffer* Window::ShownCanvas() const { return ShowsCanvas() ? &canvas_ : nullptr; }
+
+WParam Window::EnterCommand() const { return cmd::Ok; }
 
 LResult Window::Dispatch(MessageId id, WParam w, LParam l) {
   inProgress_.push_back({id, w, l});
@@ -324,6 +368,11 @@ QRect ScreenArea(QWidget* w) {
 
 // Set on a window whose owner is not shown yet: it is shown right after its owner.
 constexpr char kWaitingForOwner[] = "kolmiraWaitingForOwner";
+// The hand-made maximise, in Show: where nothing acts on a request to maximise or restore (an X
+// server with no window manager, or one without the maximised state: Qt asks through
+// _NET_WM_STATE; sway, which has no maximised state for a floating window), the window takes
+// the work area itself and keeps its normal place to go back to. No one's fault: it stays
+// while the program may run so, and is used only there.
 constexpr char kHandMaximized[] = "kolmiraMaximized";
 constexpr char kHandNormalGeometry[] = "kolmiraNormalGeometry";
 // Set on a window placed before it was shown, once it is watched until it is framed.
@@ -527,8 +576,11 @@ void FollowScreens(QWidget* host) {
 
 void Window::ShowNow() {
   if (parent_ && parent_->host_ && !parent_->host_->isVisible()) {
-    // Shown before its owner is mapped, a window would not be transient for it (a Wayland
-    // compositor takes the parent only from a window that exists), so it waits.
+    // Shown before its owner is mapped, a window would not be transient for it, so it waits.
+    // Works round Qt's Wayland client, which names a window's parent to the compositor only when
+    // it makes the window's surface, and only a parent that has one (xdg-shell's Toplevel, so
+    // in Qt 6.4 and still in Qt's current sources); harmless on X11. Stays until Qt names a
+    // parent that appears later.
     host_->setProperty(kWaitingForOwner, true);
     return;
   }
@@ -545,10 +597,12 @@ void Window::ShowNow() {
     detail::TellCompositorItIsModal(host_);
   }
   for (QWidget* child : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    auto* owned = dynamic_cast<detail::HostWidget*>(child);
-    if (owned && owned->property(kWaitingForOwner).toBool() && owned->owner())
-      owned->owner()->ShowNow();
+    if (auto* owned = dynamic_cast<detail::HostWidget*>(child)) owned->OwnerShown();
   }
+}
+
+void Window::OwnerShown() {
+  if (host_ && host_->property(kWaitingForOwner).toBool()) ShowNow();
 }
 
 void Window::Show(platform::Show how) {
@@ -739,6 +793,10 @@ CanvasBuffer& Window::Canvas(int pixelWidth, int pixelHeight) {
   }
   canvas_.scale = scale;
   return canvas_;
+}
+
+void Window::SurfaceHidden() {
+  if (wayland_) wayland_->SurfaceGone();
 }
 
 bool Window::PresentOnOwnSurface() {

@@ -11,8 +11,10 @@
 
 #include "platform/canvas_buffer.h"
 #include "platform/geometry.h"
+#include "platform/hosted_window.h"
 #include "platform/messages.h"
 
+class QPainter;
 class QWidget;
 
 namespace platform {
@@ -66,8 +68,8 @@ bool ActivationRaisesOverOwnedWindows();
 // A desktop window with a message table: numbered messages, one handler each, everything
 // else to the default handling. Everything here is for the user-interface thread only, except
 // Requests and Request: another thread holds a RequestLine, which stays safe to use however
-// long the holder outlives the window.
-class Window : public CanvasSurface {
+// long the holder outlives the window. Its Qt peer reaches it only as a detail::HostedWindow.
+class Window : public CanvasSurface, public detail::HostedWindow {
  public:
   using Handler = std::function<LResult(WParam, LParam)>;
   // Frees the payload of a posted message that never reached its handler.
@@ -136,7 +138,7 @@ class Window : public CanvasSurface {
   // The window's name for assistive tools; its caption stays as it is.
   void SetAccessibleName(std::string_view name);
   // The window's own system menu, or nullptr when it has none.
-  SystemMenu* GetSystemMenu();
+  SystemMenu* GetSystemMenu() override;
 
   // The canvas: a buffer the window keeps while its size holds, shown by its default painting.
   // Its memory may change from call to call (on Wayland it is whichever buffer the compositor
@@ -149,9 +151,11 @@ class Window : public CanvasSurface {
 
   void Destroy();
   QWidget* NativeWidget() const;
+  // Within a paint message: the painter of the paint in progress; nullptr outside one.
+  QPainter* PaintPainter() const;
 
   // Runs the table: the handler, or the default handling.
-  LResult Dispatch(MessageId id, WParam w, LParam l);
+  LResult Dispatch(MessageId id, WParam w, LParam l) override;
 
  protected:
   template <class T>
@@ -171,17 +175,22 @@ class Window : public CanvasSurface {
   void EnableSystemMenu();
 
  private:
-  friend class detail::HostWidget;
   struct Current {
     MessageId id;
     WParam w;
     LParam l;
   };
-  void HostGone();
+  // What the Qt peer asks of it, beyond Dispatch and GetSystemMenu (detail::HostedWindow).
+  void RequestTaken(double refreshHz) override;
+  const CanvasBuffer* ShownCanvas() const override;
+  WParam EnterCommand() const override;
+  void OwnerShown() override;
+  void HostGone() override;
+  // Whether the window shows its canvas.
+  virtual bool ShowsCanvas() const { return false; }
   void ShowNow();
-  // The canvas on its own surface, shown whole again (after an exposure); false when the
-  // window has none.
-  bool PresentOnOwnSurface();
+  bool PresentOnOwnSurface() override;
+  void SurfaceHidden() override;
 
   detail::HostWidget* host_ = nullptr;
   detail::SizeHold* sizeHold_ = nullptr;  // a child of host_, gone with it

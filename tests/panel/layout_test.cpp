@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollBar>
 #include <ostream>
 #include <string>
@@ -131,6 +132,46 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"BlueFrame", 1042, K::Hidden, nullptr, 365, 49, 20, 91},
         ControlCase{"AlphaFrame", 1043, K::Hidden, nullptr, 433, 49, 20, 91}),
     kolmira::test::CaseName());
+
+// A few of the same places in pixels, worked out by hand at the panel font's base units (6 x 13
+// pixels: a dialog unit is 1.5 pixels across and 1.625 down), where the rows above take their
+// pixels from the panel's own conversion. Each position and each size rounds to the nearest
+// pixel, a half upwards.
+struct PixelCase {
+  const char* name;
+  int id;
+  QRect pixels;
+  friend void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PixelLayoutTest : public PanelTest, public ::testing::WithParamInterface<PixelCase> {};
+
+TEST_P(PixelLayoutTest, StandsAtTheseClientPixels) {
+  const platform::DialogBaseUnits units = platform::DialogFontUnits(8);
+  if (units.x != 6 || units.y != 13)
+    GTEST_SKIP() << "the panel font's base units are " << units.x << " x " << units.y
+                 << ", not 6 x 13 (is fonts-crosextra-carlito installed?)";
+  QWidget* w = panel->Item(GetParam().id);
+  ASSERT_NE(w, nullptr) << "no such control on the panel";
+  EXPECT_EQ(w->geometry(), GetParam().pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panel, PixelLayoutTest,
+                         ::testing::Values(
+                             // 22, 119, 50, 14: 33, 193.375, 75, 22.75
+                             PixelCase{"Exit", 1021, QRect(33, 193, 75, 23)},
+                             // 129, 49, 8, 91: 193.5, 79.625, 12, 147.875
+                             PixelCase{"DelaySlider", 1011, QRect(194, 80, 12, 148)},
+                             // 219, 169, 262, 18: 328.5, 274.625, 393, 29.25
+                             PixelCase{"Sample", 1037, QRect(329, 275, 393, 29)}),
+                         kolmira::test::CaseName());
+
+TEST_F(PanelTest, PanelIsTheseClientPixelsAtSixByThirteenBaseUnits) {
+  const platform::DialogBaseUnits units = platform::DialogFontUnits(8);
+  if (units.x != 6 || units.y != 13) GTEST_SKIP() << "the panel font's base units are not 6 x 13";
+  // 503 x 200 dialog units: 754.5 x 325 pixels.
+  EXPECT_EQ(Host()->size(), QSize(755, 325));
+}
 
 // The window around them: its caption, its client size, and nothing else on it.
 TEST_F(PanelTest, PanelHasItsCaptionSizeAndFortyNineControls) {

@@ -1,7 +1,10 @@
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include "platform/dialog.h"
 #include "platform/event.h"
 #include "platform/window.h"
+#include "support/case_name.h"
 #include "support/wait.h"
 
 namespace platform {
@@ -82,6 +86,54 @@ TEST(WindowMessages, CommandsGoToTheirRowElseTheDefault) {
   EXPECT_FALSE(w.IsVisible());
   EXPECT_TRUE(w.Exists());
 }
+
+// The keys a dialog answers itself: Enter presses the default push button, or gives OK where
+// there is none; Escape gives Cancel. The focus is on no button, which Enter would press.
+const ControlTemplate kTextOnly[] = {{3, ControlKind::Label, "Text", 5, 5, 40, 8}};
+const DialogTemplate kNoDefault{2, "No default",           0,     0,     100,      60,
+                                8, DialogFrame::Captioned, false, false, kTextOnly};
+const ControlTemplate kNineDefault[] = {{7, ControlKind::PushButton, "Seven", 5, 5, 40, 14},
+                                        {9, ControlKind::DefPushButton, "Nine", 50, 5, 40, 14}};
+const DialogTemplate kDefaulted{3,     "Defaulted", 0, 0, 100, 60, 8, DialogFrame::Captioned, false,
+                                false, kNineDefault};
+
+class CommandsSeen : public Dialog {
+ public:
+  explicit CommandsSeen(const DialogTemplate& t) : Dialog(t) {
+    for (int id : {cmd::Ok, cmd::Cancel, 7, 9}) OnCommand(id, [this, id] { seen.push_back(id); });
+  }
+  std::vector<int> seen;
+};
+
+struct KeyCase {
+  const char* name;
+  const DialogTemplate* dialog;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  int command;
+  friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DialogKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(DialogKeys, GiveTheirCommand) {
+  CommandsSeen d(*GetParam().dialog);
+  ASSERT_TRUE(d.Create(nullptr));
+  d.Show(Show::Normal);
+  for (QWidget* w : d.NativeWidget()->findChildren<QWidget*>()) w->clearFocus();
+  QKeyEvent press(QEvent::KeyPress, GetParam().key, GetParam().modifiers);
+  QCoreApplication::sendEvent(d.NativeWidget(), &press);
+  EXPECT_EQ(d.seen, std::vector<int>{GetParam().command});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DialogKeys,
+    ::testing::Values(
+        KeyCase{"EnterWithNoDefaultIsOk", &kNoDefault, Qt::Key_Return, Qt::NoModifier, cmd::Ok},
+        KeyCase{"EnterPressesTheDefault", &kDefaulted, Qt::Key_Return, Qt::NoModifier, 9},
+        KeyCase{"KeypadEnterPressesTheDefault", &kDefaulted, Qt::Key_Enter, Qt::KeypadModifier, 9},
+        KeyCase{"EscapeIsCancel", &kDefaulted, Qt::Key_Escape, Qt::NoModifier, cmd::Cancel}),
+    kolmira::test::CaseName());
 
 TEST(WindowRequests, AtMostOnePendingUntilTaken) {
   Pinged w;
