@@ -94,8 +94,12 @@ class Package(unittest.TestCase):
         # but for the virtual X server it starts where there is no display.
         self.assertEqual(run - set(groups["build"]) - depends - {"xvfb", "xauth"}, set())
         # What the package needs beyond the libraries its program links is loaded at run time,
-        # so run.sh has to install it.
-        self.assertEqual({d for d in depends if not d.startswith("lib")} - run, set())
+        # so run.sh has to install it; an ABI marker one of those libraries provides (Qt's, for
+        # a program built on Qt's private headers) comes with the library.
+        libraries = sorted(d for d in depends if d.startswith("lib"))
+        provided = support.run(["dpkg-query", "-W", "-f=${Provides}\n"] + libraries).stdout
+        provided = {p.split()[0] for p in provided.replace("\n", ",").split(",") if p.strip()}
+        self.assertEqual({d for d in depends if not d.startswith("lib")} - run - provided, set())
 
     def test_every_record_of_the_version_agrees(self):
         version = self.field("Version")
