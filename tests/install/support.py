@@ -3,6 +3,7 @@ display server."""
 
 import configparser
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -156,3 +157,10 @@ def runs_for(args, env, seconds=3.0, **kw):
         except ProcessLookupError:
             pass
         return True, None, proc.communicate()[1]
+
+
+def render_manual(path):
+    """What `man` makes of an installed manual page at 80 columns: the run, and the page as
+    plain text with its white space folded."""
+    out = run(["man", "--warnings", "-l", path], env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="0"))
+    return out, re.sub(r"\s+", " ", re.sub(r".\x08", "", out.stdout))

@@ -50,10 +50,8 @@ class InstalledFiles(support.InstalledTestCase):
 
     def test_manual_page_renders_with_the_controls_and_the_options(self):
         path = self.prefix.path("share", "man", "man1", COMMAND + ".1.gz")
-        env = dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="0")
-        out = support.run(["man", "--warnings", "-l", path], env=env)
+        out, page = support.render_manual(path)
         self.assertEqual((out.returncode, out.stderr), (0, ""))
-        page = re.sub(r"\s+", " ", re.sub(r".\x08", "", out.stdout))
         for text in ("kolmira - random semi-transparent rectangles", "Shift+F10 or the Menu key",
                      "About Kolmira...", "Right-click or double-click", "Escape or Enter", "Alt+F4",
                      "--help", "--version", "-platform name", "EXIT STATUS"):

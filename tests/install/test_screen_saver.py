@@ -77,10 +77,8 @@ class ScreenSaverFiles(support.InstalledTestCase):
 
     def test_manual_page_gives_the_options_and_the_programs_line(self):
         path = self.prefix.path("share", "man", "man1", COMMAND + ".1.gz")
-        env = dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="0")
-        out = support.run(["man", "--warnings", "-l", path], env=env)
+        out, page = support.render_manual(path)
         self.assertEqual((out.returncode, out.stderr), (0, ""))
-        page = re.sub(r"\s+", " ", re.sub(r".\x08", "", out.stdout))
         for option in ranges(self.prefix.program):
             with self.subTest(option=option):
                 self.assertIn("--" + option, page)
