@@ -193,14 +193,21 @@ void WaylandCanvas::Attach(Buffer& b, std::span<const Rect> devicePixels) {
   if (wl_display_get_error(display_) != 0) return;
   wl_surface* surface = Surface();
   if (!surface) return;
+  const QPlatformWindow* platformWindow = window_->handle();
+  const int scale = std::max(
+      1, static_cast<int>(std::lround(platformWindow ? platformWindow->devicePixelRatio() : 1.0)));
+  // A picture of the size before a configure (an expose comes before the next frame is
+  // drawn at the new size) would tell the compositor the window is still that size: mutter
+  // then clips the maximised window's geometry to it. The next frame shows the new size.
+  if (platformWindow) {
+    const QSize size = platformWindow->geometry().size() * scale;
+    if (size.width() != b.width || size.height() != b.height) return;
+  }
   // A surface new since the last present (Qt makes one at each showing) has no picture yet.
   const bool fresh = surface != surface_;
   surface_ = surface;
   const Rect whole{0, 0, b.width, b.height};
   if (fresh) devicePixels = std::span<const Rect>(&whole, 1);
-  const QPlatformWindow* platformWindow = window_->handle();
-  const int scale = std::max(
-      1, static_cast<int>(std::lround(platformWindow ? platformWindow->devicePixelRatio() : 1.0)));
   wl_surface_attach(surface, b.buffer, 0, 0);
   wl_surface_set_buffer_scale(surface, scale);
   const bool bufferDamage = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >=
