@@ -228,7 +228,7 @@ class OnDesktop(unittest.TestCase):
                     about = s.wait_window("^About Kolmira$")
                     self.assertIsNotNone(about, "the About box opens")
                     self.assertFalse(_menu_open(s, main, panel), "the menu has closed")
-                    if name == ways[0][0] and (s.gnome or s.kwin):
+                    if name == ways[0][0] and (s.gnome or s.kwin or s.sway):
                         # Over the picture, as the compositor puts a modal dialog over its owner
                         # (mutter once it is told the box is modal).
                         ax, ay, aw, ah = s.geometry(about)
