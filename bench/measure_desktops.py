@@ -9,9 +9,11 @@ display. Runs are interleaved round by round (build, desktop, screen), and pinne
 to one core, the display's servers to another.
 
   bench/measure_desktops.py BUILD [--before OTHER_BUILD] [--screens 1920x1080,3840x2160]
-                            [--rounds 2] [--seconds 10] [--cores 2,3]
+                            [--rounds 2] [--seconds 10] [--cores 2,3] [--hide-panel]
 
-OTHER_BUILD is a build of another version (e.g. main's), measured in the same rounds."""
+OTHER_BUILD is a build of another version (e.g. main's), measured in the same rounds. With
+--hide-panel the panel is hidden once the store is filled: the picture's cost alone. The e2e
+harness's KOLMIRA_E2E_DISPLAYS and KOLMIRA_E2E_SOCKET_PREFIX choose the displays and sockets."""
 
 import argparse
 import os
@@ -71,7 +73,7 @@ def servers(s):
     return [p.pid for p in s.procs if p.poll() is None]
 
 
-def run(build, desktop, screen, secs, cores):
+def run(build, desktop, screen, secs, cores, hide_panel=False):
     harness.KOLMIRA = os.path.join(build, "src", "app", "kolmira")
     with Session(desktop=desktop, screen=screen + "x24") as s:
         main = s.start()
@@ -86,6 +88,10 @@ def run(build, desktop, screen, secs, cores):
         panel = Panel(s, s.wait_window(PANEL))  # the panel may have moved
         drag_to_top(panel, "kMaxCountSliderId")
         time.sleep(20)  # a thousand frames at 60 Hz fill the store
+        if hide_panel:
+            panel = Panel(s, s.wait_window(PANEL))
+            panel.click("kHideId")
+            time.sleep(1.5)
         window = s.geometry(main)
         p0, x0 = ticks(s.program.pid), sum(ticks(p) for p in servers(s))
         time.sleep(secs)
@@ -125,6 +131,7 @@ def main():
     a.add_argument("--cores", default="2,3")
     a.add_argument("--desktops", default="x11,wayland")
     a.add_argument("--no-bare", action="store_true")
+    a.add_argument("--hide-panel", action="store_true")
     args = a.parse_args()
     harness.PROBE = os.path.join(args.build, "tests", "e2e", "dialog_units_probe")
     cores = [int(c) for c in args.cores.split(",")]
@@ -136,7 +143,7 @@ def main():
         for screen in screens:
             for name, build in builds:
                 for desktop in desktops:
-                    got = run(build, desktop, screen, args.seconds, cores)
+                    got = run(build, desktop, screen, args.seconds, cores, args.hide_panel)
                     results.setdefault((screen, name, desktop), []).append(got)
                     print(f"round {r + 1} {screen} {name:6} {desktop:8} " +
                           " ".join(f"{k}={v:.1f}" if isinstance(v, float) else f"{k}={v}" for k, v in got.items()),

@@ -14,6 +14,8 @@ import time
 
 KOLMIRA = os.environ.get("KOLMIRA_BIN", "kolmira")
 PROBE = os.environ.get("KOLMIRA_PROBE", "")
+# The Wayland sockets' names begin so (KOLMIRA_E2E_SOCKET_PREFIX, e.g. to tell runs apart).
+SOCKET_PREFIX = os.environ.get("KOLMIRA_E2E_SOCKET_PREFIX", "kolmira-")
 # How much longer than a plain build the sanitized program may take to end (tests/e2e/CMakeLists.txt).
 SLOWDOWN = 4.0 if os.environ.get("KOLMIRA_SANITIZED") else 1.0
 
@@ -138,7 +140,6 @@ class Session:
 
     # -- set-up
     def __enter__(self):
-        r, w = os.pipe()
         screen = self.screen
         if self.weston:
             # A strip below weston's window, where the pointer can leave it and come back.
@@ -146,23 +147,16 @@ class Session:
             across = sum(self.scales) if self.scales else 1
             tallest = max(self.scales) if self.scales else 1
             screen = f"{int(width) * across}x{int(height) * tallest + _STRIP}x{depth}"
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        self.procs.append(xvfb)
-        number = b""
-        deadline = time.monotonic() + 30
-        while not number.endswith(b"\n"):
-            # Xvfb writes its display number once it listens; a server that never does fails
-            # the test instead of hanging it.
-            ready, _, _ = select.select([r], [], [], max(deadline - time.monotonic(), 0))
-            chunk = os.read(r, 16) if ready else b""
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(r)
-        self.display = ":" + number.decode().strip()
+        # Any free display number, or the first free one of KOLMIRA_E2E_DISPLAYS ("300-319"), so
+        # that runs side by side on one machine keep to displays of their own.
+        first, _, last = os.environ.get("KOLMIRA_E2E_DISPLAYS", "").partition("-")
+        for number in [f":{n}" for n in range(int(first), int(last or first) + 1)] if first else [None]:
+            number = self._start_xvfb(screen, number)
+            if number:
+                break
+        else:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
         # Tools (xdotool, import, xprop) talk to the X server; the program to its desktop.
         self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.tmp)
         for v in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
@@ -186,6 +180,32 @@ class Session:
         if self.sway:
             self._start_sway()
         return self
+
+    def _start_xvfb(self, screen, display):
+        """Xvfb on this display, or on any free one; its number once it listens, or None."""
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb"] + ([display] if display else []) +
+            ["-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n"):
+            # Xvfb writes its display number once it listens; a server that never does (its
+            # display taken) fails the start instead of hanging it.
+            ready, _, _ = select.select([r], [], [], max(deadline - time.monotonic(), 0))
+            chunk = os.read(r, 16) if ready else b""
+            if not chunk:
+                os.close(r)
+                if xvfb.poll() is None:
+                    xvfb.kill()
+                xvfb.wait()
+                return None
+            number += chunk
+        os.close(r)
+        self.procs.append(xvfb)
+        return number.decode().strip()
 
     def _bus(self, name, env):
         """A D-Bus daemon of the session's own; its address. The services it starts (dconf,
@@ -378,7 +398,7 @@ function disable() {}
         with open(os.path.join(settings, "keyfile"), "w") as f:
             f.write(f"[org/gnome/shell]\nenabled-extensions=['{uuid}']\nwelcome-dialog-last-shown-version='999'\n")
         width, height = self.screen.split("x")[:2]
-        socket = "kolmira-gnome"
+        socket = SOCKET_PREFIX + "gnome"
         self.env.update(XDG_CONFIG_HOME=os.path.join(self.tmp, "config"), XDG_DATA_HOME=os.path.join(self.tmp, "data"),
                         GSETTINGS_BACKEND="keyfile")
         env = dict(self.env, DBUS_SYSTEM_BUS_ADDRESS=system_bus, MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width}x{height}")
@@ -440,7 +460,7 @@ function disable() {}
         os.makedirs(os.path.join(self.tmp, "bin"))
         binary = shutil.copy("/usr/bin/kwin_wayland", os.path.join(self.tmp, "bin", "kwin_wayland"))
         width, height = self.screen.split("x")[:2]
-        socket = "kolmira-kwin"
+        socket = SOCKET_PREFIX + "kwin"
         self.kwin_log = os.path.join(self.tmp, "kwin.log")
         env = dict(self.env, XDG_CONFIG_HOME=os.path.join(self.tmp, "config"),
                    QT_LOGGING_RULES="kwin_scripting.debug=true")
@@ -513,7 +533,7 @@ for (var i = 0; i < cs.length; i++) {
 
     def _start_weston(self):
         width, height = self.screen.split("x")[:2]
-        socket = "kolmira-wayland"
+        socket = SOCKET_PREFIX + "wayland"
         log = os.path.join(self.tmp, "weston.log")
         config = ["--no-config"]
         if self.scales:
