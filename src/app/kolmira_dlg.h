@@ -69,6 +69,16 @@ class CKolmiraDlg : public platform::Dialog, public MainWindowLink {
   // area is `area` (all screen pixels): beside it where it fits, else wholly on the screen.
   static platform::Point PanelPlace(const platform::Rect& main, int width, int height,
                                     const platform::Rect& area);
+  struct Places {
+    platform::Point main, panel;
+  };
+  // Where the main window and a panel of width x height go once the window manager has put the
+  // main window at `main` itself: it stays there and the panel goes beside it (PanelPlace) on
+  // the main window's monitor, whose free area is `monitor`, or for a panel too big for that,
+  // on the free area of all monitors together, `desktop`. Where the panel would cover some of
+  // it there, the main window goes to its monitor's corner if the panel covers less of it then.
+  static Places PlacesOnceShown(const platform::Rect& main, int width, int height,
+                                const platform::Rect& monitor, const platform::Rect& desktop);
 
   // Read access for tests. The panel is null once the window has closed; after the close the
   // events are gone and each test reads false.

@@ -375,7 +375,7 @@ constexpr char kWaitingForOwner[] = "kolmiraWaitingForOwner";
 // while the program may run so, and is used only there.
 constexpr char kHandMaximized[] = "kolmiraMaximized";
 constexpr char kHandNormalGeometry[] = "kolmiraNormalGeometry";
-// Set on a window placed before it was shown, once it is watched until it is framed.
+// Set on a window placed before it was shown, once it is kept on the screen as it is framed.
 constexpr char kFramedOnScreen[] = "kolmiraFramedOnScreen";
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
@@ -476,45 +476,59 @@ std::string X11WindowManagerName(xcb_connection_t* c) {
   return name;
 }
 
+// Runs its tasks, in the order given, at the window's first paint: it comes once the window is
+// mapped, and so framed and placed by the window manager.
+class AtFirstPaint : public QObject {
+ public:
+  static void Add(QWidget* host, std::function<void()> task) {
+    // No meta-object of its own, so no findChild: a cast tells it from the host's other children.
+    AtFirstPaint* watch = nullptr;
+    for (QObject* child : host->children()) {
+      if (!watch) watch = dynamic_cast<AtFirstPaint*>(child);
+    }
+    if (!watch) watch = new AtFirstPaint(host);
+    watch->tasks_.push_back(std::move(task));
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Paint) return false;
+    host_->removeEventFilter(this);
+    setParent(nullptr);
+    deleteLater();
+    for (const std::function<void()>& task : tasks_) task();
+    return false;
+  }
+
+ private:
+  explicit AtFirstPaint(QWidget* host) : QObject(host), host_(host) {
+    host->installEventFilter(this);
+  }
+  QWidget* host_;
+  std::vector<std::function<void()>> tasks_;
+};
+
 // i3 (4.22, Debian 12's) tells no window how big its frame is (_NET_FRAME_EXTENTS, i3/i3#4292;
 // set since i3/i3 PR #5944) and keeps no floating window on the screen, so a window the program
 // places by the screen's edge before it is framed gets a frame that reaches past that edge. Once
 // framed, a window that carries no frame extents is moved back inside by the frame Qt finds in
 // the window tree. Where the window manager tells the frame it keeps the window inside itself.
 // Can go once Debian's i3 sets the property.
-class FramedOnScreen : public QObject {
- public:
-  FramedOnScreen(QWidget* host, xcb_connection_t* c) : QObject(host), host_(host), c_(c) {
-    host->installEventFilter(this);
+void KeepFramedOnScreen(QWidget* host, xcb_connection_t* c) {
+  const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+  if (!Values(c, static_cast<xcb_window_t>(host->winId()), extents, XCB_ATOM_CARDINAL, 4).empty()) {
+    return;
   }
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    // The first paint comes once the window is mapped, and so framed.
-    if (e->type() != QEvent::Paint) return false;
-    host_->removeEventFilter(this);
-    deleteLater();
-    const xcb_atom_t extents = Atom(c_, "_NET_FRAME_EXTENTS");
-    if (!Values(c_, static_cast<xcb_window_t>(host_->winId()), extents, XCB_ATOM_CARDINAL, 4)
-             .empty()) {
-      return false;
-    }
-    const QRect frame = host_->frameGeometry();
-    const QRect area = ScreenArea(host_);
-    auto into = [](int low, int high, int areaLow, int areaHigh) {
-      if (high > areaHigh) return std::max(areaHigh - high, areaLow - low);
-      return low < areaLow ? areaLow - low : 0;
-    };
-    const QPoint by(into(frame.left(), frame.right(), area.left(), area.right()),
-                    into(frame.top(), frame.bottom(), area.top(), area.bottom()));
-    if (!by.isNull()) host_->move(host_->pos() + by);
-    return false;
-  }
-
- private:
-  QWidget* host_;
-  xcb_connection_t* c_;
-};
+  const QRect frame = host->frameGeometry();
+  const QRect area = ScreenArea(host);
+  auto into = [](int low, int high, int areaLow, int areaHigh) {
+    if (high > areaHigh) return std::max(areaHigh - high, areaLow - low);
+    return low < areaLow ? areaLow - low : 0;
+  };
+  const QPoint by(into(frame.left(), frame.right(), area.left(), area.right()),
+                  into(frame.top(), frame.bottom(), area.top(), area.bottom()));
+  if (!by.isNull()) host->move(host->pos() + by);
+}
 }  // namespace
 
 bool ActivationRaisesOverOwnedWindows() {
@@ -695,6 +709,14 @@ Rect Window::WorkArea() const {
   return Rect{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
 }
 
+Rect Window::DesktopArea() const {
+  if (!host_) return {};
+  QScreen* s = host_->screen() ? host_->screen() : QGuiApplication::primaryScreen();
+  const QRect a = s && !s->availableVirtualGeometry().isEmpty() ? s->availableVirtualGeometry()
+                                                                : ScreenArea(host_);
+  return Rect{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
+}
+
 bool Window::IsVisible() const { return host_ && host_->isVisible(); }
 bool Window::IsMinimized() const { return host_ && host_->isMinimized(); }
 bool Window::IsMaximized() const {
@@ -718,10 +740,16 @@ void Window::MoveTo(int x, int y) {
   if (!host_->isVisible() && x11 && x11->connection() &&
       !host_->property(kFramedOnScreen).toBool()) {
     host_->setProperty(kFramedOnScreen, true);
-    new FramedOnScreen(host_, x11->connection());
+    AtFirstPaint::Add(host_,
+                      [host = host_, c = x11->connection()] { KeepFramedOnScreen(host, c); });
   }
   host_->move(x, y);
   detail::PlaceChanged(host_);
+}
+
+void Window::WhenPlaced(std::function<void()> then) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (host_ && x11 && x11->connection()) AtFirstPaint::Add(host_, std::move(then));
 }
 
 double Window::DevicePixelRatio() const { return host_ ? host_->devicePixelRatioF() : 1.0; }

@@ -48,18 +48,20 @@ const PlaceCase kPlaceCases[] = {
      346,
      {0, 0, 1024, 768},
      {100, 54}},
-    {"OverTheCanvasButWhollyOnScreenWhereNothingFits",
+    // Nothing fits: wholly on the screen, below the canvas, where it covers 71 of its rows
+    // (to its right it would cover all but 43 of its columns).
+    {"WhollyOnScreenCoveringTheLeastOfTheCanvasWhereNothingFits",
      {0, 0, 480, 325},
      757,
      346,
      {0, 0, 800, 600},
-     {43, 0}},
+     {0, 254}},
     {"InsideAnAreaThatDoesNotStartAtTheOrigin",
      {0, 32, 480, 357},
      757,
      346,
      {0, 32, 800, 600},
-     {43, 32}},
+     {0, 254}},
     {"AtTheAreasCornerWhenLargerThanIt", {0, 0, 480, 325}, 900, 700, {0, 0, 800, 600}, {0, 0}},
     // One of two monitors side by side, narrower than the panel: below the canvas, from the
     // monitor's left edge.
@@ -87,6 +89,67 @@ TEST_P(PanelPlace, BesideTheCanvasElseWhollyOnTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PanelPlace, ::testing::ValuesIn(kPlaceCases), CaseName());
+
+struct PlacedCase {
+  const char* name;
+  friend void PrintTo(const PlacedCase& c, std::ostream* os) { *os << c.name; }
+  Rect main;  // where the window manager put it
+  Rect monitor, desktop;
+  Point main_at, panel_at;
+};
+
+// The panel with i3's frame (759 x 345) and the 480 x 325 canvas that i3 has centred on the
+// monitor in use.
+const PlacedCase kPlacedCases[] = {
+    {"ThePanelBesideTheCanvasWhereItIs",
+     {720, 386, 1200, 711},
+     {0, 0, 1920, 1080},
+     {0, 0, 1920, 1080},
+     {720, 386},
+     {720, 711}},
+    // The right of two monitors of 683: the panel, wider than the monitor, left of the canvas
+    // on the other.
+    {"OnAllMonitorsForAPanelWiderThanTheCanvassOne",
+     {784, 230, 1264, 555},
+     {683, 0, 1366, 768},
+     {0, 0, 1366, 768},
+     {784, 230},
+     {25, 230}},
+    // The right of two monitors of 512: no room beside the canvas in the middle; from the
+    // monitor's corner the panel goes below it, clear of it.
+    {"TheCanvasToItsMonitorsCornerWhereThatClearsIt",
+     {528, 230, 1008, 555},
+     {512, 0, 1024, 768},
+     {0, 0, 1024, 768},
+     {512, 0},
+     {265, 325}},
+    {"TheCanvasToTheCornerWhereThePanelCoversLessThere",
+     {160, 137, 640, 462},
+     {0, 0, 800, 600},
+     {0, 0, 800, 600},
+     {0, 0},
+     {0, 255}},
+    {"TheCanvasStaysWhereTheCornerHelpsNoFurther",
+     {0, 275, 480, 600},
+     {0, 0, 800, 600},
+     {0, 0, 800, 600},
+     {0, 275},
+     {0, 0}},
+};
+
+class PlacesOnceShown : public ::testing::TestWithParam<PlacedCase> {};
+
+TEST_P(PlacesOnceShown, ThePanelBesideTheCanvasWhereTheWindowManagerPutIt) {
+  const PlacedCase& c = GetParam();
+  const CKolmiraDlg::Places p =
+      CKolmiraDlg::PlacesOnceShown(c.main, 759, 345, c.monitor, c.desktop);
+  EXPECT_EQ(p.main.x, c.main_at.x);
+  EXPECT_EQ(p.main.y, c.main_at.y);
+  EXPECT_EQ(p.panel.x, c.panel_at.x);
+  EXPECT_EQ(p.panel.y, c.panel_at.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlacesOnceShown, ::testing::ValuesIn(kPlacedCases), CaseName());
 
 struct StartCase {
   const char* name;
