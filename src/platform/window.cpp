@@ -476,8 +476,9 @@ std::string X11WindowManagerName(xcb_connection_t* c) {
   return name;
 }
 
-// Runs its tasks, in the order given, at the window's first paint: it comes once the window is
-// mapped, and so framed and placed by the window manager.
+// Runs its tasks, in the order given, right after the window's first paint (a move inside the
+// paint would paint again within it): the paint comes once the window is mapped, and so framed
+// and placed by the window manager.
 class AtFirstPaint : public QObject {
  public:
   static void Add(QWidget* host, std::function<void()> task) {
@@ -496,7 +497,9 @@ class AtFirstPaint : public QObject {
     host_->removeEventFilter(this);
     setParent(nullptr);
     deleteLater();
-    for (const std::function<void()>& task : tasks_) task();
+    QTimer::singleShot(0, host_, [tasks = std::move(tasks_)] {
+      for (const std::function<void()>& task : tasks) task();
+    });
     return false;
   }
 

@@ -739,7 +739,13 @@ for (var i = 0; i < cs.length; i++) {
         out = self.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], check=False)
         m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
         if not m:
-            return 0, 0, 0, 0
+            # A window manager that tells no frame (i3) has the window in its frame window.
+            tree = self._x(["xwininfo", "-children", "-id", str(wid)]) if self.wm else ""
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)( \(the root window\))?", tree)
+            if not parent or parent[2]:
+                return 0, 0, 0, 0
+            (x, y, w, h), (fx, fy, fw, fh) = self.geometry(wid), self.geometry(int(parent[1], 16))
+            return x - fx, y - fy, fx + fw - (x + w), fy + fh - (y + h)
         left, right, top, bottom = (int(v) for v in m.groups())
         return left, top, right, bottom
 
