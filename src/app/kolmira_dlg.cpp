@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "app/about_dlg.h"
 #include "app/app_messages.h"
@@ -166,15 +167,23 @@ platform::Point CKolmiraDlg::PanelPlace(const platform::Rect& main, int width, i
 CKolmiraDlg::Places CKolmiraDlg::PlacesOnceShown(const platform::Rect& main, int width, int height,
                                                  const platform::Rect& monitor,
                                                  const platform::Rect& desktop) {
-  const platform::Rect& area =
-      width <= monitor.Width() && height <= monitor.Height() ? monitor : desktop;
-  const Places where = {{main.left, main.top}, PanelPlace(main, width, height, area)};
-  const int covered = Covered(main, where.panel, width, height);
+  // Each on the monitor where it fits, else on all of them.
+  auto areaFor = [&](int w, int h) -> const platform::Rect& {
+    return w <= monitor.Width() && h <= monitor.Height() ? monitor : desktop;
+  };
+  const platform::Rect& panelArea = areaFor(width, height);
+  const platform::Rect& mainArea = areaFor(main.Width(), main.Height());
+  auto withPanel = [&](platform::Point at) {
+    const platform::Rect moved = {at.x, at.y, at.x + main.Width(), at.y + main.Height()};
+    const platform::Point panel = PanelPlace(moved, width, height, panelArea);
+    return std::pair{Places{at, panel}, Covered(moved, panel, width, height)};
+  };
+  const auto [where, covered] = withPanel(StartPlace(main, mainArea));
   if (covered == 0) return where;
-  const platform::Rect corner = {monitor.left, monitor.top, monitor.left + main.Width(),
-                                 monitor.top + main.Height()};
-  const Places cornered = {{corner.left, corner.top}, PanelPlace(corner, width, height, area)};
-  return Covered(corner, cornered.panel, width, height) < covered ? cornered : where;
+  const auto [cornered, coveredThere] = withPanel(StartPlace(
+      {monitor.left, monitor.top, monitor.left + main.Width(), monitor.top + main.Height()},
+      mainArea));
+  return coveredThere < covered ? cornered : where;
 }
 
 void CKolmiraDlg::StartFrameClock() {

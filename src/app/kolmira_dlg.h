@@ -73,10 +73,11 @@ class CKolmiraDlg : public platform::Dialog, public MainWindowLink {
     platform::Point main, panel;
   };
   // Where the main window and a panel of width x height go once the window manager has put the
-  // main window at `main` itself: it stays there and the panel goes beside it (PanelPlace) on
-  // the main window's monitor, whose free area is `monitor`, or for a panel too big for that,
-  // on the free area of all monitors together, `desktop`. Where the panel would cover some of
-  // it there, the main window goes to its monitor's corner if the panel covers less of it then.
+  // main window at `main` itself: it stays there, moved only as far as keeps it wholly in its
+  // area, and the panel goes beside it (PanelPlace) in its own. A window's area is the free
+  // part of the main window's monitor, `monitor`, or for a window too big for that, of all
+  // monitors together, `desktop`. Where the panel would cover some of the main window, that
+  // goes to its monitor's corner if the panel covers less of it there.
   static Places PlacesOnceShown(const platform::Rect& main, int width, int height,
                                 const platform::Rect& monitor, const platform::Rect& desktop);
 

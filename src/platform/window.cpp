@@ -512,16 +512,20 @@ class AtFirstPaint : public QObject {
 };
 
 // i3 (4.22, Debian 12's) tells no window how big its frame is (_NET_FRAME_EXTENTS, i3/i3#4292;
-// set since i3/i3 PR #5944) and keeps no floating window on the screen, so a window the program
-// places by the screen's edge before it is framed gets a frame that reaches past that edge. Once
-// framed, a window that carries no frame extents is moved back inside by the frame Qt finds in
-// the window tree. Where the window manager tells the frame it keeps the window inside itself.
-// Can go once Debian's i3 sets the property.
-void KeepFramedOnScreen(QWidget* host, xcb_connection_t* c) {
+// set since i3/i3 PR #5944). It keeps no floating window on the screen, so a window the program
+// places by the screen's edge before it is framed gets a frame that reaches past that edge; and
+// it puts the frame of a window shown again where the window itself was, one frame's width and
+// title down and right of where the frame was. Once framed, a window that carries no frame
+// extents is moved back inside the screen by the frame Qt finds in the window tree, or back
+// where its frame was before it was hidden. Where the window manager tells the frame it does
+// both itself. Can go once Debian's i3 sets the property.
+bool FrameUntold(QWidget* host, xcb_connection_t* c) {
   const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
-  if (!Values(c, static_cast<xcb_window_t>(host->winId()), extents, XCB_ATOM_CARDINAL, 4).empty()) {
-    return;
-  }
+  return Values(c, static_cast<xcb_window_t>(host->winId()), extents, XCB_ATOM_CARDINAL, 4).empty();
+}
+
+void KeepFramedOnScreen(QWidget* host, xcb_connection_t* c) {
+  if (!FrameUntold(host, c)) return;
   const QRect frame = host->frameGeometry();
   const QRect area = ScreenArea(host);
   auto into = [](int low, int high, int areaLow, int areaHigh) {
@@ -531,6 +535,13 @@ void KeepFramedOnScreen(QWidget* host, xcb_connection_t* c) {
   const QPoint by(into(frame.left(), frame.right(), area.left(), area.right()),
                   into(frame.top(), frame.bottom(), area.top(), area.bottom()));
   if (!by.isNull()) host->move(host->pos() + by);
+}
+
+// Set on a window hidden once shown: where its frame goes when it is shown again.
+constexpr char kHiddenAt[] = "kolmiraHiddenAt";
+
+void FramedWhereItWas(QWidget* host, xcb_connection_t* c, QPoint at) {
+  if (FrameUntold(host, c) && host->pos() != at) host->move(at);
 }
 }  // namespace
 
@@ -602,6 +613,14 @@ void Window::ShowNow() {
     return;
   }
   host_->setProperty(kWaitingForOwner, false);
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 && x11->connection() && !host_->isVisible() && host_->property(kHiddenAt).isValid()) {
+    AtFirstPaint::Add(
+        host_, [host = host_, c = x11->connection(), at = host_->property(kHiddenAt).toPoint()] {
+          FramedWhereItWas(host, c, at);
+        });
+  }
+  host_->setProperty(kHiddenAt, QVariant());
   host_->show();
   if (OnWayland() && host_->windowHandle() && !host_->property(kWatchesItsFrame).toBool()) {
     host_->setProperty(kWatchesItsFrame, true);
@@ -627,6 +646,7 @@ void Window::Show(platform::Show how) {
   switch (how) {
     case Show::Hide:
       host_->setProperty(kWaitingForOwner, false);
+      if (host_->isVisible()) host_->setProperty(kHiddenAt, host_->pos());
       AwaitLastFrameAnswers(host_, false);
       host_->hide();
       break;
@@ -746,6 +766,8 @@ void Window::MoveTo(int x, int y) {
     AtFirstPaint::Add(host_,
                       [host = host_, c = x11->connection()] { KeepFramedOnScreen(host, c); });
   }
+  if (!host_->isVisible() && host_->property(kHiddenAt).isValid())
+    host_->setProperty(kHiddenAt, QPoint(x, y));
   host_->move(x, y);
   detail::PlaceChanged(host_);
 }

@@ -129,6 +129,14 @@ const PlacedCase kPlacedCases[] = {
      {0, 0, 800, 600},
      {0, 0},
      {0, 255}},
+    // The right of two monitors of 400, narrower than the canvas, which i3 centred on it past
+    // the screen's edge: it comes wholly onto the screen, at the top, the panel below it.
+    {"TheCanvasWiderThanItsMonitorWhollyOnTheScreen",
+     {360, 137, 840, 462},
+     {400, 0, 800, 600},
+     {0, 0, 800, 600},
+     {320, 0},
+     {41, 255}},
     {"TheCanvasStaysWhereTheCornerHelpsNoFurther",
      {0, 275, 480, 600},
      {0, 0, 800, 600},
