@@ -137,7 +137,7 @@ platform::Point CKolmiraDlg::StartPlace(const platform::Rect& main, const platfo
 }
 
 platform::Point CKolmiraDlg::PanelPlace(const platform::Rect& main, int width, int height,
-                                        const platform::Rect& area) {
+                                        const platform::Rect& area, bool framed) {
   auto inside = [&](platform::Point p) {
     return p.x >= area.left && p.y >= area.top && p.x + width <= area.right &&
            p.y + height <= area.bottom;
@@ -159,7 +159,8 @@ platform::Point CKolmiraDlg::PanelPlace(const platform::Rect& main, int width, i
   };
   platform::Point best = into(beside[0]);
   for (const platform::Point p : beside) {
-    if (Covered(main, into(p), width, height) < Covered(main, best, width, height)) best = into(p);
+    const int covered = Covered(main, into(p), width, height);
+    if (covered < Covered(main, best, width, height) && (framed || covered == 0)) best = into(p);
   }
   return best;
 }
@@ -175,7 +176,7 @@ CKolmiraDlg::Places CKolmiraDlg::PlacesOnceShown(const platform::Rect& main, int
   const platform::Rect& mainArea = areaFor(main.Width(), main.Height());
   auto withPanel = [&](platform::Point at) {
     const platform::Rect moved = {at.x, at.y, at.x + main.Width(), at.y + main.Height()};
-    const platform::Point panel = PanelPlace(moved, width, height, panelArea);
+    const platform::Point panel = PanelPlace(moved, width, height, panelArea, true);
     return std::pair{Places{at, panel}, Covered(moved, panel, width, height)};
   };
   const auto [where, covered] = withPanel(StartPlace(main, mainArea));

@@ -67,8 +67,12 @@ class CKolmiraDlg : public platform::Dialog, public MainWindowLink {
   static platform::Point StartPlace(const platform::Rect& main, const platform::Rect& area);
   // Where a panel of width x height goes for a main window at `main` on a screen whose free
   // area is `area` (all screen pixels): beside it where it fits, else wholly on the screen.
+  // Where nothing beside it is clear of it, a `framed` panel, whose size is its frame's, goes
+  // where it covers the least of the main window; one not framed yet goes as near the right of
+  // it as keeps it on the screen, at the top (a compositor that puts a frame bigger than told at
+  // the place told, as KWin and sway on Wayland do, would take one at the bottom past the edge).
   static platform::Point PanelPlace(const platform::Rect& main, int width, int height,
-                                    const platform::Rect& area);
+                                    const platform::Rect& area, bool framed = false);
   struct Places {
     platform::Point main, panel;
   };

@@ -48,20 +48,18 @@ const PlaceCase kPlaceCases[] = {
      346,
      {0, 0, 1024, 768},
      {100, 54}},
-    // Nothing fits: wholly on the screen, below the canvas, where it covers 71 of its rows
-    // (to its right it would cover all but 43 of its columns).
-    {"WhollyOnScreenCoveringTheLeastOfTheCanvasWhereNothingFits",
+    {"OverTheCanvasButWhollyOnScreenWhereNothingFits",
      {0, 0, 480, 325},
      757,
      346,
      {0, 0, 800, 600},
-     {0, 254}},
+     {43, 0}},
     {"InsideAnAreaThatDoesNotStartAtTheOrigin",
      {0, 32, 480, 357},
      757,
      346,
      {0, 32, 800, 600},
-     {0, 254}},
+     {43, 32}},
     {"AtTheAreasCornerWhenLargerThanIt", {0, 0, 480, 325}, 900, 700, {0, 0, 800, 600}, {0, 0}},
     // One of two monitors side by side, narrower than the panel: below the canvas, from the
     // monitor's left edge.
