@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "app/about_dlg.h"
 #include "app/app_messages.h"
@@ -100,8 +101,32 @@ void CKolmiraDlg::CreatePanel() {
     controlDlg->MoveTo(at.x, at.y);
     // Shown with the main window, and owned by it: it stays above the canvas.
     controlDlg->Show(platform::Show::Normal);
+    // A window manager may put the main window elsewhere (i3 centres one that asks for the
+    // screen's corner on the monitor in use, and moves the panel onto that monitor as it stood
+    // on the first, past the screen's edge where the panel is the wider): once both are shown,
+    // the panel goes beside the main window where it is.
+    controlDlg->WhenPlaced([this, start] {
+      const platform::Rect main = ScreenRect();
+      if (main.left == start.x && main.top == start.y) return;
+      const platform::Rect framed = controlDlg->ScreenRect();
+      const Places places =
+          PlacesOnceShown(main, framed.Width(), framed.Height(), WorkArea(), DesktopArea());
+      if (places.main.x != main.left || places.main.y != main.top)
+        MoveTo(places.main.x, places.main.y);
+      if (places.panel.x != framed.left || places.panel.y != framed.top)
+        controlDlg->MoveTo(places.panel.x, places.panel.y);
+    });
   }
 }
+
+namespace {
+// How many pixels of `main` a panel of width x height at `at` covers.
+int Covered(const platform::Rect& main, platform::Point at, int width, int height) {
+  const int across = std::min(main.right, at.x + width) - std::max(main.left, at.x);
+  const int down = std::min(main.bottom, at.y + height) - std::max(main.top, at.y);
+  return std::max(across, 0) * std::max(down, 0);
+}
+}  // namespace
 
 platform::Point CKolmiraDlg::StartPlace(const platform::Rect& main, const platform::Rect& area) {
   auto into = [](int at, int size, int low, int high) {
@@ -112,7 +137,7 @@ platform::Point CKolmiraDlg::StartPlace(const platform::Rect& main, const platfo
 }
 
 platform::Point CKolmiraDlg::PanelPlace(const platform::Rect& main, int width, int height,
-                                        const platform::Rect& area) {
+                                        const platform::Rect& area, bool framed) {
   auto inside = [&](platform::Point p) {
     return p.x >= area.left && p.y >= area.top && p.x + width <= area.right &&
            p.y + height <= area.bottom;
@@ -126,20 +151,40 @@ platform::Point CKolmiraDlg::PanelPlace(const platform::Rect& main, int width, i
     if (inside(p)) return p;
   }
   // A panel wider or taller than the area: beside the canvas still where one side allows it,
-  // from the area's edge on the other.
+  // from the area's edge on the other; where none does, wholly in the area on the side where
+  // it covers the least of the canvas.
   auto into = [&](platform::Point p) {
     return platform::Point{std::max(area.left, std::min(p.x, area.right - width)),
                            std::max(area.top, std::min(p.y, area.bottom - height))};
   };
-  auto clear = [&](platform::Point p) {
-    return p.x >= main.right || p.x + width <= main.left || p.y >= main.bottom ||
-           p.y + height <= main.top;
-  };
+  platform::Point best = into(beside[0]);
   for (const platform::Point p : beside) {
-    if (clear(into(p))) return into(p);
+    const int covered = Covered(main, into(p), width, height);
+    if (covered < Covered(main, best, width, height) && (framed || covered == 0)) best = into(p);
   }
-  // Nowhere beside it: as near the right of it as keeps the panel wholly on the screen.
-  return into({main.right, main.top});
+  return best;
+}
+
+CKolmiraDlg::Places CKolmiraDlg::PlacesOnceShown(const platform::Rect& main, int width, int height,
+                                                 const platform::Rect& monitor,
+                                                 const platform::Rect& desktop) {
+  // Each on the monitor where it fits, else on all of them.
+  auto areaFor = [&](int w, int h) -> const platform::Rect& {
+    return w <= monitor.Width() && h <= monitor.Height() ? monitor : desktop;
+  };
+  const platform::Rect& panelArea = areaFor(width, height);
+  const platform::Rect& mainArea = areaFor(main.Width(), main.Height());
+  auto withPanel = [&](platform::Point at) {
+    const platform::Rect moved = {at.x, at.y, at.x + main.Width(), at.y + main.Height()};
+    const platform::Point panel = PanelPlace(moved, width, height, panelArea, true);
+    return std::pair{Places{at, panel}, Covered(moved, panel, width, height)};
+  };
+  const auto [where, covered] = withPanel(StartPlace(main, mainArea));
+  if (covered == 0) return where;
+  const auto [cornered, coveredThere] = withPanel(StartPlace(
+      {monitor.left, monitor.top, monitor.left + main.Width(), monitor.top + main.Height()},
+      mainArea));
+  return coveredThere < covered ? cornered : where;
 }
 
 void CKolmiraDlg::StartFrameClock() {

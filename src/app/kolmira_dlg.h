@@ -67,8 +67,23 @@ class CKolmiraDlg : public platform::Dialog, public MainWindowLink {
   static platform::Point StartPlace(const platform::Rect& main, const platform::Rect& area);
   // Where a panel of width x height goes for a main window at `main` on a screen whose free
   // area is `area` (all screen pixels): beside it where it fits, else wholly on the screen.
+  // Where nothing beside it is clear of it, a `framed` panel, whose size is its frame's, goes
+  // where it covers the least of the main window; one not framed yet goes as near the right of
+  // it as keeps it on the screen, at the top (a compositor that puts a frame bigger than told at
+  // the place told, as KWin and sway on Wayland do, would take one at the bottom past the edge).
   static platform::Point PanelPlace(const platform::Rect& main, int width, int height,
-                                    const platform::Rect& area);
+                                    const platform::Rect& area, bool framed = false);
+  struct Places {
+    platform::Point main, panel;
+  };
+  // Where the main window and a panel of width x height go once the window manager has put the
+  // main window at `main` itself: it stays there, moved only as far as keeps it wholly in its
+  // area, and the panel goes beside it (PanelPlace) in its own. A window's area is the free
+  // part of the main window's monitor, `monitor`, or for a window too big for that, of all
+  // monitors together, `desktop`. Where the panel would cover some of the main window, that
+  // goes to its monitor's corner if the panel covers less of it there.
+  static Places PlacesOnceShown(const platform::Rect& main, int width, int height,
+                                const platform::Rect& monitor, const platform::Rect& desktop);
 
   // Read access for tests. The panel is null once the window has closed; after the close the
   // events are gone and each test reads false.

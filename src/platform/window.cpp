@@ -375,7 +375,7 @@ constexpr char kWaitingForOwner[] = "kolmiraWaitingForOwner";
 // while the program may run so, and is used only there.
 constexpr char kHandMaximized[] = "kolmiraMaximized";
 constexpr char kHandNormalGeometry[] = "kolmiraNormalGeometry";
-// Set on a window placed before it was shown, once it is watched until it is framed.
+// Set on a window placed before it was shown, once it is kept on the screen as it is framed.
 constexpr char kFramedOnScreen[] = "kolmiraFramedOnScreen";
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
@@ -476,45 +476,73 @@ std::string X11WindowManagerName(xcb_connection_t* c) {
   return name;
 }
 
-// i3 (4.22, Debian 12's) tells no window how big its frame is (_NET_FRAME_EXTENTS, i3/i3#4292;
-// set since i3/i3 PR #5944) and keeps no floating window on the screen, so a window the program
-// places by the screen's edge before it is framed gets a frame that reaches past that edge. Once
-// framed, a window that carries no frame extents is moved back inside by the frame Qt finds in
-// the window tree. Where the window manager tells the frame it keeps the window inside itself.
-// Can go once Debian's i3 sets the property.
-class FramedOnScreen : public QObject {
+// Runs its tasks, in the order given, right after the window's first paint (a move inside the
+// paint would paint again within it): the paint comes once the window is mapped, and so framed
+// and placed by the window manager.
+class AtFirstPaint : public QObject {
  public:
-  FramedOnScreen(QWidget* host, xcb_connection_t* c) : QObject(host), host_(host), c_(c) {
-    host->installEventFilter(this);
+  static void Add(QWidget* host, std::function<void()> task) {
+    // No meta-object of its own, so no findChild: a cast tells it from the host's other children.
+    AtFirstPaint* watch = nullptr;
+    for (QObject* child : host->children()) {
+      if (!watch) watch = dynamic_cast<AtFirstPaint*>(child);
+    }
+    if (!watch) watch = new AtFirstPaint(host);
+    watch->tasks_.push_back(std::move(task));
   }
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
-    // The first paint comes once the window is mapped, and so framed.
     if (e->type() != QEvent::Paint) return false;
     host_->removeEventFilter(this);
+    setParent(nullptr);
     deleteLater();
-    const xcb_atom_t extents = Atom(c_, "_NET_FRAME_EXTENTS");
-    if (!Values(c_, static_cast<xcb_window_t>(host_->winId()), extents, XCB_ATOM_CARDINAL, 4)
-             .empty()) {
-      return false;
-    }
-    const QRect frame = host_->frameGeometry();
-    const QRect area = ScreenArea(host_);
-    auto into = [](int low, int high, int areaLow, int areaHigh) {
-      if (high > areaHigh) return std::max(areaHigh - high, areaLow - low);
-      return low < areaLow ? areaLow - low : 0;
-    };
-    const QPoint by(into(frame.left(), frame.right(), area.left(), area.right()),
-                    into(frame.top(), frame.bottom(), area.top(), area.bottom()));
-    if (!by.isNull()) host_->move(host_->pos() + by);
+    QTimer::singleShot(0, host_, [tasks = std::move(tasks_)] {
+      for (const std::function<void()>& task : tasks) task();
+    });
     return false;
   }
 
  private:
+  explicit AtFirstPaint(QWidget* host) : QObject(host), host_(host) {
+    host->installEventFilter(this);
+  }
   QWidget* host_;
-  xcb_connection_t* c_;
+  std::vector<std::function<void()>> tasks_;
 };
+
+// i3 (4.22, Debian 12's) tells no window how big its frame is (_NET_FRAME_EXTENTS, i3/i3#4292;
+// set since i3/i3 PR #5944). It keeps no floating window on the screen, so a window the program
+// places by the screen's edge before it is framed gets a frame that reaches past that edge; and
+// it puts the frame of a window shown again where the window itself was, one frame's width and
+// title down and right of where the frame was. Once framed, a window that carries no frame
+// extents is moved back inside the screen by the frame Qt finds in the window tree, or back
+// where its frame was before it was hidden. Where the window manager tells the frame it does
+// both itself. Can go once Debian's i3 sets the property.
+bool FrameUntold(QWidget* host, xcb_connection_t* c) {
+  const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+  return Values(c, static_cast<xcb_window_t>(host->winId()), extents, XCB_ATOM_CARDINAL, 4).empty();
+}
+
+void KeepFramedOnScreen(QWidget* host, xcb_connection_t* c) {
+  if (!FrameUntold(host, c)) return;
+  const QRect frame = host->frameGeometry();
+  const QRect area = ScreenArea(host);
+  auto into = [](int low, int high, int areaLow, int areaHigh) {
+    if (high > areaHigh) return std::max(areaHigh - high, areaLow - low);
+    return low < areaLow ? areaLow - low : 0;
+  };
+  const QPoint by(into(frame.left(), frame.right(), area.left(), area.right()),
+                  into(frame.top(), frame.bottom(), area.top(), area.bottom()));
+  if (!by.isNull()) host->move(host->pos() + by);
+}
+
+// Set on a window hidden once shown: where its frame goes when it is shown again.
+constexpr char kHiddenAt[] = "kolmiraHiddenAt";
+
+void FramedWhereItWas(QWidget* host, xcb_connection_t* c, QPoint at) {
+  if (FrameUntold(host, c) && host->pos() != at) host->move(at);
+}
 }  // namespace
 
 bool ActivationRaisesOverOwnedWindows() {
@@ -585,6 +613,14 @@ void Window::ShowNow() {
     return;
   }
   host_->setProperty(kWaitingForOwner, false);
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 && x11->connection() && !host_->isVisible() && host_->property(kHiddenAt).isValid()) {
+    AtFirstPaint::Add(
+        host_, [host = host_, c = x11->connection(), at = host_->property(kHiddenAt).toPoint()] {
+          FramedWhereItWas(host, c, at);
+        });
+  }
+  host_->setProperty(kHiddenAt, QVariant());
   host_->show();
   if (OnWayland() && host_->windowHandle() && !host_->property(kWatchesItsFrame).toBool()) {
     host_->setProperty(kWatchesItsFrame, true);
@@ -610,6 +646,7 @@ void Window::Show(platform::Show how) {
   switch (how) {
     case Show::Hide:
       host_->setProperty(kWaitingForOwner, false);
+      if (host_->isVisible()) host_->setProperty(kHiddenAt, host_->pos());
       AwaitLastFrameAnswers(host_, false);
       host_->hide();
       break;
@@ -695,6 +732,14 @@ Rect Window::WorkArea() const {
   return Rect{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
 }
 
+Rect Window::DesktopArea() const {
+  if (!host_) return {};
+  QScreen* s = host_->screen() ? host_->screen() : QGuiApplication::primaryScreen();
+  const QRect a = s && !s->availableVirtualGeometry().isEmpty() ? s->availableVirtualGeometry()
+                                                                : ScreenArea(host_);
+  return Rect{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
+}
+
 bool Window::IsVisible() const { return host_ && host_->isVisible(); }
 bool Window::IsMinimized() const { return host_ && host_->isMinimized(); }
 bool Window::IsMaximized() const {
@@ -718,10 +763,18 @@ void Window::MoveTo(int x, int y) {
   if (!host_->isVisible() && x11 && x11->connection() &&
       !host_->property(kFramedOnScreen).toBool()) {
     host_->setProperty(kFramedOnScreen, true);
-    new FramedOnScreen(host_, x11->connection());
+    AtFirstPaint::Add(host_,
+                      [host = host_, c = x11->connection()] { KeepFramedOnScreen(host, c); });
   }
+  if (!host_->isVisible() && host_->property(kHiddenAt).isValid())
+    host_->setProperty(kHiddenAt, QPoint(x, y));
   host_->move(x, y);
   detail::PlaceChanged(host_);
+}
+
+void Window::WhenPlaced(std::function<void()> then) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (host_ && x11 && x11->connection()) AtFirstPaint::Add(host_, std::move(then));
 }
 
 double Window::DevicePixelRatio() const { return host_ ? host_->devicePixelRatioF() : 1.0; }

@@ -118,7 +118,13 @@ class Window : public CanvasSurface, public detail::HostedWindow {
   Rect ScreenRect() const;
   // The part of the window's screen that windows may take (without panels and docks).
   Rect WorkArea() const;
+  // The same of all the screens together.
+  Rect DesktopArea() const;
   void MoveTo(int x, int y);
+  // Runs `then` once the window manager has framed the window, shown or about to be and not
+  // painted yet, and put it where it puts it (X11: at its first paint). Nothing runs on
+  // Wayland, where a client is told no place.
+  void WhenPlaced(std::function<void()> then);
   double DevicePixelRatio() const;
   Window* Parent() const { return parent_; }
   // Asks for a paint of the rectangle (client pixels); paints that pile up are served by one.

@@ -88,6 +88,75 @@ TEST_P(PanelPlace, BesideTheCanvasElseWhollyOnTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PanelPlace, ::testing::ValuesIn(kPlaceCases), CaseName());
 
+struct PlacedCase {
+  const char* name;
+  friend void PrintTo(const PlacedCase& c, std::ostream* os) { *os << c.name; }
+  Rect main;  // where the window manager put it
+  Rect monitor, desktop;
+  Point main_at, panel_at;
+};
+
+// The panel with i3's frame (759 x 345) and the 480 x 325 canvas that i3 has centred on the
+// monitor in use.
+const PlacedCase kPlacedCases[] = {
+    {"ThePanelBesideTheCanvasWhereItIs",
+     {720, 386, 1200, 711},
+     {0, 0, 1920, 1080},
+     {0, 0, 1920, 1080},
+     {720, 386},
+     {720, 711}},
+    // The right of two monitors of 683: the panel, wider than the monitor, left of the canvas
+    // on the other.
+    {"OnAllMonitorsForAPanelWiderThanTheCanvassOne",
+     {784, 230, 1264, 555},
+     {683, 0, 1366, 768},
+     {0, 0, 1366, 768},
+     {784, 230},
+     {25, 230}},
+    // The right of two monitors of 512: no room beside the canvas in the middle; from the
+    // monitor's corner the panel goes below it, clear of it.
+    {"TheCanvasToItsMonitorsCornerWhereThatClearsIt",
+     {528, 230, 1008, 555},
+     {512, 0, 1024, 768},
+     {0, 0, 1024, 768},
+     {512, 0},
+     {265, 325}},
+    {"TheCanvasToTheCornerWhereThePanelCoversLessThere",
+     {160, 137, 640, 462},
+     {0, 0, 800, 600},
+     {0, 0, 800, 600},
+     {0, 0},
+     {0, 255}},
+    // The right of two monitors of 400, narrower than the canvas, which i3 centred on it past
+    // the screen's edge: it comes wholly onto the screen, at the top, the panel below it.
+    {"TheCanvasWiderThanItsMonitorWhollyOnTheScreen",
+     {360, 137, 840, 462},
+     {400, 0, 800, 600},
+     {0, 0, 800, 600},
+     {320, 0},
+     {41, 255}},
+    {"TheCanvasStaysWhereTheCornerHelpsNoFurther",
+     {0, 275, 480, 600},
+     {0, 0, 800, 600},
+     {0, 0, 800, 600},
+     {0, 275},
+     {0, 0}},
+};
+
+class PlacesOnceShown : public ::testing::TestWithParam<PlacedCase> {};
+
+TEST_P(PlacesOnceShown, ThePanelBesideTheCanvasWhereTheWindowManagerPutIt) {
+  const PlacedCase& c = GetParam();
+  const CKolmiraDlg::Places p =
+      CKolmiraDlg::PlacesOnceShown(c.main, 759, 345, c.monitor, c.desktop);
+  EXPECT_EQ(p.main.x, c.main_at.x);
+  EXPECT_EQ(p.main.y, c.main_at.y);
+  EXPECT_EQ(p.panel.x, c.panel_at.x);
+  EXPECT_EQ(p.panel.y, c.panel_at.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlacesOnceShown, ::testing::ValuesIn(kPlacedCases), CaseName());
+
 struct StartCase {
   const char* name;
   friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }

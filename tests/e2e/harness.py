@@ -227,8 +227,8 @@ class Session:
 
     def _start_x11_window_manager(self):
         """The window manager on the X server, in a session of its own as a desktop starts it:
-        its own configuration folders, a session bus where it needs one (KWin, mutter, xfwm4's
-        settings daemon), and for
+        its own configuration folders, a session bus where it needs one (KWin, mutter, and xfwm4,
+        which ends without its settings daemon that the bus starts), and for
         gnome-shell a system bus too (a private one: it only asks it for services that are then
         missing)."""
         env = dict(self.env)
@@ -759,7 +759,13 @@ for (var i = 0; i < cs.length; i++) {
         out = self.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], check=False)
         m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
         if not m:
-            return 0, 0, 0, 0
+            # A window manager that tells no frame (i3) has the window in its frame window.
+            tree = self._x(["xwininfo", "-children", "-id", str(wid)]) if self.wm else ""
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)( \(the root window\))?", tree)
+            if not parent or parent[2]:
+                return 0, 0, 0, 0
+            (x, y, w, h), (fx, fy, fw, fh) = self.geometry(wid), self.geometry(int(parent[1], 16))
+            return x - fx, y - fy, fx + fw - (x + w), fy + fh - (y + h)
         left, right, top, bottom = (int(v) for v in m.groups())
         return left, top, right, bottom
 

@@ -50,11 +50,6 @@ class OnDesktop(unittest.TestCase):
                 width, height = s.screen_size()
                 px, py, pw, ph = s.geometry(panel)
                 left, top, right, bottom = s.frame(panel)
-                if s.wm == "i3" and width // s.monitors < pw + left + right:
-                    # i3 puts a floating window on the monitor in use, and one wider than that
-                    # monitor runs past the screen's edge: known, not yet mended.
-                    self.end(s, main)
-                    continue
                 self.assertTrue(px - left >= 0 and py - top >= 0 and px + pw + right <= width
                                 and py + ph + bottom <= height, f"panel at {(px, py, pw, ph)} on {screen}")
                 sl, st, sr, sb = Panel(s, panel).rect("kSampleId")
@@ -72,6 +67,13 @@ class OnDesktop(unittest.TestCase):
                 # one above the other (800 x 600) it may put the panel over all of the picture;
                 # everywhere else, and on larger screens there, part of the picture is uncovered.
                 room = mw + pw + left + right <= width or mh + ph + top + bottom <= height
+                # Both wholly on the screen, and the panel clear of the picture wherever the two
+                # can stand side by side or one above the other on it.
+                self.assertTrue(mx >= 0 and my >= 0 and mx + mw <= width and my + mh <= height,
+                                f"picture at {(mx, my, mw, mh)} on {screen}")
+                if room and not _places_every_window(s):
+                    self.assertTrue(fl >= mx + mw or fr <= mx or ft >= my + mh or fb <= my,
+                                    f"the panel's frame {(fl, ft, fr, fb)} over the picture at {(mx, my, mw, mh)}")
                 if s.gnome and not room:
                     self.end(s, main)
                     continue
