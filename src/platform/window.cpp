@@ -584,6 +584,25 @@ void Window::ShowNow() {
     host_->setProperty(kWaitingForOwner, true);
     return;
   }
+  if (parent_ && !parent_->PictureShown() && !ownerWaitOver_) {
+    // And on Wayland it waits until the compositor has shown its owner's picture: a compositor
+    // that places windows itself (mutter) places a window with every other that has a picture
+    // by then, an owned one not yet placed among them at the screen's corner, so the owner
+    // would go where that one then goes over it. Up to a wait, for a compositor that does not
+    // show the owner.
+    host_->setProperty(kWaitingForOwner, true);
+    if (!ownerWaitTimer_) {
+      ownerWaitTimer_ = true;
+      QTimer::singleShot(kFrameAnswerWait, host_, [this] {
+        ownerWaitTimer_ = false;
+        if (!host_->property(kWaitingForOwner).toBool()) return;
+        ownerWaitOver_ = true;
+        ShowNow();
+        ownerWaitOver_ = false;
+      });
+    }
+    return;
+  }
   host_->setProperty(kWaitingForOwner, false);
   host_->show();
   if (OnWayland() && host_->windowHandle() && !host_->property(kWatchesItsFrame).toBool()) {
@@ -596,9 +615,18 @@ void Window::ShowNow() {
   } else {
     detail::TellCompositorItIsModal(host_);
   }
+  ShowOwned();
+}
+
+void Window::ShowOwned() {
   for (QWidget* child : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (auto* owned = dynamic_cast<detail::HostWidget*>(child)) owned->OwnerShown();
   }
+}
+
+bool Window::PictureShown() const {
+  if (!host_ || !host_->NativeCanvas() || !OnWayland()) return true;
+  return wayland_ && wayland_->Shown();
 }
 
 void Window::OwnerShown() {
@@ -765,7 +793,11 @@ CanvasBuffer& Window::Canvas(int pixelWidth, int pixelHeight) {
   if (pixelWidth < 0) pixelWidth = 0;
   if (pixelHeight < 0) pixelHeight = 0;
   if (host_ && host_->NativeCanvas() && OnWayland()) {
-    if (!wayland_) wayland_ = std::make_unique<detail::WaylandCanvas>(host_->windowHandle());
+    if (!wayland_) {
+      wayland_ = std::make_unique<detail::WaylandCanvas>(host_->windowHandle());
+      // Past Qt's dispatch, which must not show windows under it.
+      wayland_->WhenShown([this] { QTimer::singleShot(0, host_, [this] { ShowOwned(); }); });
+    }
     return wayland_->Canvas(pixelWidth, pixelHeight, scale);
   }
   if (host_ && host_->NativeCanvas()) {
