@@ -138,7 +138,6 @@ class Session:
 
     # -- set-up
     def __enter__(self):
-        r, w = os.pipe()
         screen = self.screen
         if self.weston:
             # A strip below weston's window, where the pointer can leave it and come back.
@@ -146,23 +145,7 @@ class Session:
             across = sum(self.scales) if self.scales else 1
             tallest = max(self.scales) if self.scales else 1
             screen = f"{int(width) * across}x{int(height) * tallest + _STRIP}x{depth}"
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        self.procs.append(xvfb)
-        number = b""
-        deadline = time.monotonic() + 30
-        while not number.endswith(b"\n"):
-            # Xvfb writes its display number once it listens; a server that never does fails
-            # the test instead of hanging it.
-            ready, _, _ = select.select([r], [], [], max(deadline - time.monotonic(), 0))
-            chunk = os.read(r, 16) if ready else b""
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(r)
-        self.display = ":" + number.decode().strip()
+        self.display = self._start_xvfb(screen)
         # Tools (xdotool, import, xprop) talk to the X server; the program to its desktop.
         self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.tmp)
         for v in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
@@ -186,6 +169,38 @@ class Session:
         if self.sway:
             self._start_sway()
         return self
+
+    def _start_xvfb(self, screen):
+        """An X server on the first free display (of KOLMIRA_E2E_DISPLAYS, "first-last", where
+        runs side by side keep to ranges of their own); its name."""
+        span = os.environ.get("KOLMIRA_E2E_DISPLAYS")
+        first, last = (int(n) for n in span.split("-")) if span else (None, None)
+        for number in [None] if span is None else range(first, last + 1):
+            r, w = os.pipe()
+            xvfb = subprocess.Popen(
+                ["Xvfb"] + ([] if number is None else [f":{number}"]) +
+                ["-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
+                pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(w)
+            self.procs.append(xvfb)
+            name = b""
+            deadline = time.monotonic() + 30
+            while not name.endswith(b"\n"):
+                # Xvfb writes its display number once it listens; a server that never does fails
+                # the test instead of hanging it (one whose display is taken ends at once).
+                ready, _, _ = select.select([r], [], [], max(deadline - time.monotonic(), 0))
+                if not ready:
+                    raise RuntimeError("Xvfb did not start")
+                chunk = os.read(r, 16)
+                if not chunk:
+                    break
+                name += chunk
+            os.close(r)
+            if name.endswith(b"\n"):
+                return ":" + name.decode().strip()
+            xvfb.wait(5)
+            self.procs.remove(xvfb)
+        raise RuntimeError("Xvfb did not start")
 
     def _bus(self, name, env):
         """A D-Bus daemon of the session's own; its address. The services it starts (dconf,
