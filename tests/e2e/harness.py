@@ -417,12 +417,15 @@ function disable() {}
         return json.loads(m[2].encode().decode("unicode_escape")) if m[2] else None
 
     # Qt draws the frames on GNOME (its "bradient" decorations): 3 px at the sides and the
-    # bottom, a title bar of 30, round every window but the captionless picture.
+    # bottom, a title bar of 30, round every window but the captionless picture. A window is
+    # shown once its actor is, wholly: mutter makes the actor with the window, at the screen's
+    # corner, and places it and fades it in only once it has a picture.
     _QT_FRAME = (3, 30, 3, 3)
     _GNOME_SCRIPT = """({
   area: (r => [r.x, r.y, r.width, r.height])(
     global.workspace_manager.get_active_workspace().get_work_area_for_monitor(global.display.get_primary_monitor())),
-  views: global.get_window_actors().reverse().map(a => a.meta_window).map(w => ({
+  views: global.get_window_actors().reverse().filter(a => a.visible && a.opacity === 255)
+    .map(a => a.meta_window).map(w => ({
     pid: w.get_pid(), title: w.get_title(), minimized: w.minimized, type: w.get_window_type(),
     rect: (r => [r.x, r.y, r.width, r.height])(w.get_frame_rect()),
     offers: [w.allows_resize() && 'resize', w.can_maximize() && 'maximize', w.can_minimize() && 'minimize'],
