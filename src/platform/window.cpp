@@ -586,11 +586,11 @@ void Window::ShowNow() {
     return;
   }
   if (parent_ && !parent_->PictureShown() && !ownerWaitOver_) {
-    // And on Wayland it waits until the compositor has shown its owner's picture: a compositor
-    // that places windows itself (mutter) places a window with every other that has a picture
-    // by then, an owned one not yet placed among them at the screen's corner, so the owner
-    // would go where that one then goes over it. Up to a wait, for a compositor that does not
-    // show the owner.
+    // And on Wayland it waits until the compositor has shown its owner's picture: mutter places
+    // a window clear of every other that has a picture by then, an owned one not yet placed
+    // among them at the work area's corner, so the owner would go where that one then goes over
+    // it. Up to a wait, for a compositor that does not show the owner. Works round mutter's
+    // meta_window_place (43); goes when it leaves windows not yet placed out.
     host_->setProperty(kWaitingForOwner, true);
     if (!ownerWaitTimer_) {
       ownerWaitTimer_ = true;
