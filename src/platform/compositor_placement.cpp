@@ -319,6 +319,17 @@ void MoveInCompositor(QWidget* window, QPoint at) {
 
 void TellCompositorItIsModal(QWidget* window) {
   if (!OnWayland() || !window->windowHandle()) return;
+  if (SwayOffered()) {
+    // sway centres a dialog on the output, away from the picture it belongs to: it goes over
+    // its owner's frame, as elsewhere.
+    QWidget* owner = window->parentWidget();
+    const std::optional<QPoint> at = owner ? CompositorPlaceOf(owner) : std::nullopt;
+    if (!at) return;
+    const QSize o = owner->frameGeometry().size();
+    const QSize d = window->frameGeometry().size();
+    new SwayMove(window, *at + QPoint((o.width() - d.width()) / 2, (o.height() - d.height()) / 2));
+    return;
+  }
   gtk_shell1* shell = Globals::Get().gtk;
   if (!shell) return;
   QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();

@@ -222,14 +222,15 @@ class Session:
 
     def _start_x11_window_manager(self):
         """The window manager on the X server, in a session of its own as a desktop starts it:
-        its own configuration folders, a session bus where it needs one (KWin, mutter), and for
+        its own configuration folders, a session bus where it needs one (KWin, mutter, xfwm4's
+        settings daemon), and for
         gnome-shell a system bus too (a private one: it only asks it for services that are then
         missing)."""
         env = dict(self.env)
         for var in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
             env[var] = os.path.join(self.tmp, var.lower())
             os.makedirs(env[var], exist_ok=True)
-        if self.wm in ("kwin", "mutter", "gnome-shell"):
+        if self.wm in ("kwin", "mutter", "gnome-shell", "xfwm4"):
             env["DBUS_SESSION_BUS_ADDRESS"] = self._bus("session", env)
         if self.wm in ("mutter", "gnome-shell"):
             # Animations off, as a user may have them: a window is in its place, maximised or

@@ -229,9 +229,11 @@ class OnDesktop(unittest.TestCase):
                     about = s.wait_window("^About Kolmira$")
                     self.assertIsNotNone(about, "the About box opens")
                     self.assertFalse(_menu_open(s, main, panel), "the menu has closed")
-                    if name == ways[0][0] and (s.gnome or s.kwin):
-                        # Over the picture, as the compositor puts a modal dialog over its owner
-                        # (mutter once it is told the box is modal).
+                    if name == ways[0][0] and not (s.weston and s.wayland) and s.wm != "xfwm4":
+                        # Over the picture: where it asks to be, or where the window manager puts
+                        # a modal dialog, over its owner (mutter once it is told the box is modal,
+                        # sway once told where). weston places a Wayland client's windows itself
+                        # with no way to ask, and xfwm4 centres every dialog on the screen.
                         ax, ay, aw, ah = s.geometry(about)
                         mx, my, mw, mh = s.geometry(main)
                         self.assertTrue(mx <= ax + aw // 2 < mx + mw and my <= ay + ah // 2 < my + mh,
