@@ -90,11 +90,19 @@ WaylandCanvas::WaylandCanvas(QWindow* window) : window_(window) {
 }
 
 WaylandCanvas::~WaylandCanvas() {
+  SurfaceGone();
   Drop();
   if (shm_) wl_shm_destroy(shm_);
   if (registry_) wl_registry_destroy(registry_);
   if (wrapped_) wl_proxy_wrapper_destroy(wrapped_);
   if (queue_) wl_event_queue_destroy(queue_);
+}
+
+void WaylandCanvas::SurfaceGone() {
+  surface_ = nullptr;
+  shown_ = false;
+  if (firstFrame_) wl_callback_destroy(firstFrame_);
+  firstFrame_ = nullptr;
 }
 
 void WaylandCanvas::Drop() {
@@ -204,10 +212,23 @@ void WaylandCanvas::Attach(Buffer& b, std::span<const Rect> devicePixels) {
     if (size.width() != b.width || size.height() != b.height) return;
   }
   // A surface new since the last present (Qt makes one at each showing) has no picture yet.
-  const bool fresh = surface != surface_;
-  surface_ = surface;
   const Rect whole{0, 0, b.width, b.height};
-  if (fresh) devicePixels = std::span<const Rect>(&whole, 1);
+  if (surface != surface_) {
+    devicePixels = std::span<const Rect>(&whole, 1);
+    SurfaceGone();
+    surface_ = surface;
+    // On Qt's queue, as the surface is: answered while Qt dispatches, on this thread.
+    static constexpr wl_callback_listener kFirstFrame = {
+        [](void* self, wl_callback* callback, std::uint32_t) {
+          auto* canvas = static_cast<WaylandCanvas*>(self);
+          wl_callback_destroy(callback);
+          canvas->firstFrame_ = nullptr;
+          canvas->shown_ = true;
+          if (canvas->whenShown_) canvas->whenShown_();
+        }};
+    firstFrame_ = wl_surface_frame(surface);
+    wl_callback_add_listener(firstFrame_, &kFirstFrame, this);
+  }
   wl_surface_attach(surface, b.buffer, 0, 0);
   wl_surface_set_buffer_scale(surface, scale);
   const bool bufferDamage = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >=

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -11,6 +12,7 @@
 
 class QWindow;
 struct wl_buffer;
+struct wl_callback;
 struct wl_display;
 struct wl_event_queue;
 struct wl_registry;
@@ -49,7 +51,12 @@ class WaylandCanvas {
   // The window was exposed: shows the whole picture again, on the surface Qt has now.
   void PresentAll();
   // The window was hidden: Qt destroys its surface, and a new one comes with the next showing.
-  void SurfaceGone() { surface_ = nullptr; }
+  void SurfaceGone();
+  // Whether the compositor has shown the picture on the window's current surface: it answered
+  // the surface's first frame, which it does once it has placed and drawn the window.
+  bool Shown() const { return shown_; }
+  // Called (from Qt's dispatch of the connection) each time that becomes so.
+  void WhenShown(std::function<void()> shown) { whenShown_ = std::move(shown); }
 
  private:
   struct Buffer;
@@ -70,6 +77,9 @@ class WaylandCanvas {
   std::ptrdiff_t front_ = -1;    // the buffer holding the picture
   std::ptrdiff_t drawing_ = -1;  // the buffer last handed out to draw into
   CanvasBuffer canvas_;
+  wl_callback* firstFrame_ = nullptr;  // asked on a new surface, until answered
+  bool shown_ = false;
+  std::function<void()> whenShown_;
 };
 
 }  // namespace platform::detail

@@ -24,6 +24,7 @@
 
 #include "platform/application.h"
 #include "platform/compositor_placement.h"
+#include "platform/frame_title.h"
 #include "platform/host_widget.h"
 #include "platform/icon.h"
 #include "platform/system_menu.h"
@@ -612,6 +613,25 @@ void Window::ShowNow() {
     host_->setProperty(kWaitingForOwner, true);
     return;
   }
+  if (parent_ && !parent_->PictureShown() && !ownerWaitOver_) {
+    // And on Wayland it waits until the compositor has shown its owner's picture: mutter places
+    // a window clear of every other that has a picture by then, an owned one not yet placed
+    // among them at the work area's corner, so the owner would go where that one then goes over
+    // it. Up to a wait, for a compositor that does not show the owner. Works round mutter's
+    // meta_window_place (43); goes when it leaves windows not yet placed out.
+    host_->setProperty(kWaitingForOwner, true);
+    if (!ownerWaitTimer_) {
+      ownerWaitTimer_ = true;
+      QTimer::singleShot(kFrameAnswerWait, host_, [this] {
+        ownerWaitTimer_ = false;
+        if (!host_->property(kWaitingForOwner).toBool()) return;
+        ownerWaitOver_ = true;
+        ShowNow();
+        ownerWaitOver_ = false;
+      });
+    }
+    return;
+  }
   host_->setProperty(kWaitingForOwner, false);
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 && x11->connection() && !host_->isVisible() && host_->property(kHiddenAt).isValid()) {
@@ -622,6 +642,7 @@ void Window::ShowNow() {
   }
   host_->setProperty(kHiddenAt, QVariant());
   host_->show();
+  detail::FitTitleToQtFrame(host_);
   if (OnWayland() && host_->windowHandle() && !host_->property(kWatchesItsFrame).toBool()) {
     host_->setProperty(kWatchesItsFrame, true);
     new MinimisedByItsFrame(host_);
@@ -632,9 +653,18 @@ void Window::ShowNow() {
   } else {
     detail::TellCompositorItIsModal(host_);
   }
+  ShowOwned();
+}
+
+void Window::ShowOwned() {
   for (QWidget* child : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (auto* owned = dynamic_cast<detail::HostWidget*>(child)) owned->OwnerShown();
   }
+}
+
+bool Window::PictureShown() const {
+  if (!host_ || !host_->NativeCanvas() || !OnWayland()) return true;
+  return wayland_ && wayland_->Shown();
 }
 
 void Window::OwnerShown() {
@@ -818,7 +848,11 @@ CanvasBuffer& Window::Canvas(int pixelWidth, int pixelHeight) {
   if (pixelWidth < 0) pixelWidth = 0;
   if (pixelHeight < 0) pixelHeight = 0;
   if (host_ && host_->NativeCanvas() && OnWayland()) {
-    if (!wayland_) wayland_ = std::make_unique<detail::WaylandCanvas>(host_->windowHandle());
+    if (!wayland_) {
+      wayland_ = std::make_unique<detail::WaylandCanvas>(host_->windowHandle());
+      // Past Qt's dispatch, which must not show windows under it.
+      wayland_->WhenShown([this] { QTimer::singleShot(0, host_, [this] { ShowOwned(); }); });
+    }
     return wayland_->Canvas(pixelWidth, pixelHeight, scale);
   }
   if (host_ && host_->NativeCanvas()) {

@@ -195,6 +195,10 @@ class Window : public CanvasSurface, public detail::HostedWindow {
   // Whether the window shows its canvas.
   virtual bool ShowsCanvas() const { return false; }
   void ShowNow();
+  // Shows the windows it owns that wait for it.
+  void ShowOwned();
+  // Whether its canvas, where it lives on a Wayland surface of its own, has been shown there.
+  bool PictureShown() const;
   bool PresentOnOwnSurface() override;
   void SurfaceHidden() override;
 
@@ -202,6 +206,8 @@ class Window : public CanvasSurface, public detail::HostedWindow {
   detail::SizeHold* sizeHold_ = nullptr;  // a child of host_, gone with it
   bool destroying_ = false;               // Destroy waits for the desktop, serving events meanwhile
   Window* parent_ = nullptr;
+  bool ownerWaitTimer_ = false;  // a wait for the owner's picture runs (ShowNow)
+  bool ownerWaitOver_ = false;   // it is over: shown without the picture
   std::unordered_map<MessageId, Handler> handlers_;
   std::unordered_map<int, std::function<void()>> commands_;
   std::vector<Current> inProgress_;

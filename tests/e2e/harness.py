@@ -147,16 +147,7 @@ class Session:
             across = sum(self.scales) if self.scales else 1
             tallest = max(self.scales) if self.scales else 1
             screen = f"{int(width) * across}x{int(height) * tallest + _STRIP}x{depth}"
-        # Any free display number, or the first free one of KOLMIRA_E2E_DISPLAYS ("300-319"), so
-        # that runs side by side on one machine keep to displays of their own.
-        first, _, last = os.environ.get("KOLMIRA_E2E_DISPLAYS", "").partition("-")
-        for number in [f":{n}" for n in range(int(first), int(last or first) + 1)] if first else [None]:
-            number = self._start_xvfb(screen, number)
-            if number:
-                break
-        else:
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
+        self.display = self._start_xvfb(screen)
         # Tools (xdotool, import, xprop) talk to the X server; the program to its desktop.
         self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.tmp)
         for v in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
@@ -181,31 +172,37 @@ class Session:
             self._start_sway()
         return self
 
-    def _start_xvfb(self, screen, display):
-        """Xvfb on this display, or on any free one; its number once it listens, or None."""
-        r, w = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb"] + ([display] if display else []) +
-            ["-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        deadline = time.monotonic() + 30
-        while not number.endswith(b"\n"):
-            # Xvfb writes its display number once it listens; a server that never does (its
-            # display taken) fails the start instead of hanging it.
-            ready, _, _ = select.select([r], [], [], max(deadline - time.monotonic(), 0))
-            chunk = os.read(r, 16) if ready else b""
-            if not chunk:
-                os.close(r)
-                if xvfb.poll() is None:
-                    xvfb.kill()
-                xvfb.wait()
-                return None
-            number += chunk
-        os.close(r)
-        self.procs.append(xvfb)
-        return number.decode().strip()
+    def _start_xvfb(self, screen):
+        """An X server on the first free display (of KOLMIRA_E2E_DISPLAYS, "first-last", where
+        runs side by side keep to ranges of their own); its name."""
+        span = os.environ.get("KOLMIRA_E2E_DISPLAYS")
+        first, last = (int(n) for n in span.split("-")) if span else (None, None)
+        for number in [None] if span is None else range(first, last + 1):
+            r, w = os.pipe()
+            xvfb = subprocess.Popen(
+                ["Xvfb"] + ([] if number is None else [f":{number}"]) +
+                ["-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
+                pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(w)
+            self.procs.append(xvfb)
+            name = b""
+            deadline = time.monotonic() + 30
+            while not name.endswith(b"\n"):
+                # Xvfb writes its display number once it listens; a server that never does fails
+                # the test instead of hanging it (one whose display is taken ends at once).
+                ready, _, _ = select.select([r], [], [], max(deadline - time.monotonic(), 0))
+                if not ready:
+                    raise RuntimeError("Xvfb did not start")
+                chunk = os.read(r, 16)
+                if not chunk:
+                    break
+                name += chunk
+            os.close(r)
+            if name.endswith(b"\n"):
+                return ":" + name.decode().strip()
+            xvfb.wait(5)
+            self.procs.remove(xvfb)
+        raise RuntimeError("Xvfb did not start")
 
     def _bus(self, name, env):
         """A D-Bus daemon of the session's own; its address. The services it starts (dconf,
@@ -423,12 +420,15 @@ function disable() {}
         return json.loads(m[2].encode().decode("unicode_escape")) if m[2] else None
 
     # Qt draws the frames on GNOME (its "bradient" decorations): 3 px at the sides and the
-    # bottom, a title bar of 30, round every window but the captionless picture.
+    # bottom, a title bar of 30, round every window but the captionless picture. A window is
+    # shown once its actor is, wholly: mutter makes the actor with the window, at the screen's
+    # corner, and places it and fades it in only once it has a picture.
     _QT_FRAME = (3, 30, 3, 3)
     _GNOME_SCRIPT = """({
   area: (r => [r.x, r.y, r.width, r.height])(
     global.workspace_manager.get_active_workspace().get_work_area_for_monitor(global.display.get_primary_monitor())),
-  views: global.get_window_actors().reverse().map(a => a.meta_window).map(w => ({
+  views: global.get_window_actors().reverse().filter(a => a.visible && a.opacity === 255)
+    .map(a => a.meta_window).map(w => ({
     pid: w.get_pid(), title: w.get_title(), minimized: w.minimized, type: w.get_window_type(),
     rect: (r => [r.x, r.y, r.width, r.height])(w.get_frame_rect()),
     offers: [w.allows_resize() && 'resize', w.can_maximize() && 'maximize', w.can_minimize() && 'minimize'],

@@ -52,32 +52,33 @@ class OnDesktop(unittest.TestCase):
                 left, top, right, bottom = s.frame(panel)
                 self.assertTrue(px - left >= 0 and py - top >= 0 and px + pw + right <= width
                                 and py + ph + bottom <= height, f"panel at {(px, py, pw, ph)} on {screen}")
+                mx, my, mw, mh = s.geometry(main)
+                self.assertTrue(mx >= 0 and my >= 0 and mx + mw <= width and my + mh <= height,
+                                f"picture at {(mx, my, mw, mh)} on {screen}")
                 sl, st, sr, sb = Panel(s, panel).rect("kSampleId")
                 sample = (px + (sl + sr) // 2, py + (st + sb) // 2)
                 # A compositing window manager shows a new window once it has composited it.
                 self.assertTrue(until(lambda: s.screenshot().pixel(*sample) == GREY, 5), "the panel is drawn")
                 # The picture shows where the panel leaves it uncovered: the widest strip of it
                 # beside the panel's frame (a compositor may put the panel on any side).
-                mx, my, mw, mh = s.geometry(main)
                 fl, ft, fr, fb = px - left, py - top, px + pw + right, py + ph + bottom
                 strips = [(mx, my, mx + mw, min(my + mh, ft)), (mx, max(my, fb), mx + mw, my + mh),
                           (mx, my, min(mx + mw, fl), my + mh), (max(mx, fr), my, mx + mw, my + mh)]
                 l, t, r, b = max(strips, key=lambda a: max(a[2] - a[0], 0) * max(a[3] - a[1], 0))
-                # mutter places every window itself, and where the two cannot stand side by side or
-                # one above the other (800 x 600) it may put the panel over all of the picture;
-                # everywhere else, and on larger screens there, part of the picture is uncovered.
+                # Where the two can stand side by side or one above the other, the panel is clear of
+                # the picture (where the program places them, or where mutter does once the picture
+                # is placed first); at 800 x 600 they cannot, and part of the picture is uncovered.
                 room = mw + pw + left + right <= width or mh + ph + top + bottom <= height
-                # Both wholly on the screen, and the panel clear of the picture wherever the two
-                # can stand side by side or one above the other on it.
-                self.assertTrue(mx >= 0 and my >= 0 and mx + mw <= width and my + mh <= height,
-                                f"picture at {(mx, my, mw, mh)} on {screen}")
                 if room and not _places_every_window(s):
                     self.assertTrue(fl >= mx + mw or fr <= mx or ft >= my + mh or fb <= my,
                                     f"the panel's frame {(fl, ft, fr, fb)} over the picture at {(mx, my, mw, mh)}")
-                if s.gnome and not room:
-                    self.end(s, main)
-                    continue
                 self.assertTrue(r > l and b > t, "the panel leaves part of the picture uncovered")
+                if s.gnome and room:
+                    # mutter places both itself, the panel where it covers no other window if it
+                    # can (where the two cannot stand side by side or one above the other, 800 x
+                    # 600, it covers most of the picture): it has placed the picture first.
+                    self.assertTrue(fr <= mx or fl >= mx + mw or fb <= my or ft >= my + mh,
+                                    f"the panel's frame {(fl, ft, fr, fb)} over the picture {(mx, my, mw, mh)}")
                 self.assertTrue(until(lambda: translucent_rectangles(s.screenshot().crop(l, t, r, b))[0] > 0, 5),
                                 "the picture is in view")
                 if SHOTS:
