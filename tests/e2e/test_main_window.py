@@ -137,11 +137,11 @@ class OnDesktop(unittest.TestCase):
             self.assertTrue(until(lambda: _changes(s, grown), 5), "the maximised picture is shown")
             s.xdotool("mousemove", mx + mw - 20, my + mh - 20, "click", "1")
             time.sleep(0.6)
-            if s.wm == "i3":
-                # i3 stacks floating windows by focus alone, keeps no window above its owner and
-                # takes no raise request from a client: the click raises the picture over the
-                # panel. The toggle brings the panel back on top, and a click gives the picture
-                # the keyboard again.
+            if s.wm in ("i3", "sway"):
+                # i3 and sway stack floating windows by focus alone, keep no window above its
+                # owner and take no raise request from a client: the click raises the picture
+                # over the panel. The toggle brings the panel back on top, and a click gives the
+                # picture the keyboard again.
                 for _ in range(2):
                     s.xdotool("click", "3")
                     time.sleep(0.5)
