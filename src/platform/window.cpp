@@ -648,7 +648,7 @@ void Window::Show(platform::Show how) {
         host_->setProperty(kHandMaximized, false);
         host_->setGeometry(host_->property(kHandNormalGeometry).toRect());
         detail::PlaceInCompositor(host_, host_->property(kHandNormalGeometry).toRect());
-        }
+      }
       if (host_->isMinimized() || host_->isMaximized()) {
         host_->showNormal();
       }
