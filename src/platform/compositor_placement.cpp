@@ -222,8 +222,7 @@ bool SwayCommand(const QWidget* window, const std::string& command) {
 // which Qt knows nothing) is kept on the output too.
 class SwayMove : public QObject {
  public:
-  SwayMove(QWidget* window, QPoint at, QSize size = QSize())
-      : QObject(window), window_(window), at_(at), size_(size) {
+  SwayMove(QWidget* window, QPoint at) : QObject(window), window_(window), at_(at) {
     window->installEventFilter(this);
     timer_.start(0, this);
   }
@@ -251,12 +250,7 @@ class SwayMove : public QObject {
   static constexpr int kRetryMs = 25;
 
   bool Move() const {
-    std::string command = MoveTo(at_);
-    if (size_.isValid()) {
-      command += ", resize set width " + std::to_string(size_.width()) + " px height " +
-                 std::to_string(size_.height()) + " px";
-    }
-    if (!SwayCommand(window_, command)) return false;
+    if (!SwayCommand(window_, MoveTo(at_))) return false;
     if (const std::optional<SwayNode> node = FindSwayNode(window_);
         node && node->output.isValid()) {
       const QRect& f = node->frame;
@@ -274,7 +268,6 @@ class SwayMove : public QObject {
 
   QWidget* window_;
   QPoint at_;
-  QSize size_;
   QBasicTimer timer_;
   int tries_ = 0;
 };
@@ -320,10 +313,10 @@ std::optional<QPoint> CompositorPlaceOf(const QWidget* window) {
   return node->frame.topLeft();
 }
 
-void PlaceInCompositor(QWidget* window, const QRect& frame) {
+void MoveInCompositor(QWidget* window, QPoint at) {
   if (!SwayOffered() || !window->isVisible()) return;
-  window->setProperty(kPlace, frame.topLeft());
-  new SwayMove(window, frame.topLeft(), frame.size());
+  window->setProperty(kPlace, at);
+  new SwayMove(window, at);
 }
 
 void TellCompositorItIsModal(QWidget* window) {

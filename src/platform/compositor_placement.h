@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPoint>
-#include <QRect>
 #include <optional>
 
 class QWidget;
@@ -27,11 +26,9 @@ std::optional<QPoint> CompositorPlaceOf(const QWidget* window);
 // not tell it: a modal box is told so through GNOME's gtk-shell protocol, where the compositor
 // offers it.
 void TellCompositorItIsModal(QWidget* window);
-// Asks the compositor to give a shown window's frame this place and size, where it takes such a
-// request (sway), and keeps the place as the one told at the window's next showing (the place it
-// had, which a drag by the compositor may have changed, is no longer of use). The compositor's
-// own configure then brings the size: Qt 6.4 applies a configure sent before a size the client
-// took itself (sway sends one as the panel's click moves the focus) after it, over that size.
-void PlaceInCompositor(QWidget* window, const QRect& frame);
+// Asks the compositor to move a shown window's frame there, where it takes such a request (sway),
+// and keeps that as the place told at the window's next showing (the place it had, which a drag
+// by the compositor may have changed, is no longer of use).
+void MoveInCompositor(QWidget* window, QPoint at);
 
 }  // namespace platform::detail

@@ -146,7 +146,8 @@ class OnDesktop(unittest.TestCase):
                     s.xdotool("click", "3")
                     time.sleep(0.5)
                 self.assertEqual(self.sample(s, panel), GREY, "the toggle brings the panel back above")
-                s.xdotool("click", "1")
+                # sway may meanwhile have put the picture back to the size it last gave it.
+                s.xdotool("mousemove", *s.free_point(main), "click", "1")
                 time.sleep(0.6)
             else:
                 self.assertEqual(self.sample(s, panel), GREY, "the panel is still above the picture")
