@@ -314,7 +314,9 @@ std::optional<QPoint> CompositorPlaceOf(const QWidget* window) {
 }
 
 void MoveInCompositor(QWidget* window, QPoint at) {
-  if (SwayOffered() && window->isVisible()) new SwayMove(window, at);
+  if (!SwayOffered() || !window->isVisible()) return;
+  window->setProperty(kPlace, at);
+  new SwayMove(window, at);
 }
 
 void TellCompositorItIsModal(QWidget* window) {

@@ -26,7 +26,9 @@ std::optional<QPoint> CompositorPlaceOf(const QWidget* window);
 // not tell it: a modal box is told so through GNOME's gtk-shell protocol, where the compositor
 // offers it.
 void TellCompositorItIsModal(QWidget* window);
-// Asks the compositor to move a shown window's frame there, where it takes such a request (sway).
+// Asks the compositor to move a shown window's frame there, where it takes such a request (sway),
+// and keeps that as the place told at the window's next showing (the place it had, which a drag
+// by the compositor may have changed, is no longer of use).
 void MoveInCompositor(QWidget* window, QPoint at);
 
 }  // namespace platform::detail

@@ -587,6 +587,38 @@ void FitToScreen(QWidget* host) {
   host->move(x, y);
 }
 
+// Works round Qt 6.4's Wayland client, which applies a configure the compositor sent before the
+// window took its new size by hand (sway sends one with the old size as the panel's click moves
+// the focus) after the window has taken it: the window takes the size again for as long as the
+// compositor may still answer with such a configure. Can go once Qt applies no configure older
+// than the client's own size.
+class KeepsHandSize : public QObject {
+ public:
+  explicit KeepsHandSize(QWidget* host) : QObject(host), host_(host) {
+    host->installEventFilter(this);
+    QTimer::singleShot(kWatchMs, this, [this] { deleteLater(); });
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Resize) return false;
+    QTimer::singleShot(0, host_, [host = host_] {
+      if (host->property(kHandMaximized).toBool()) {
+        const QRect area = ScreenArea(host);
+        if (host->size() != area.size()) host->setGeometry(area);
+      } else if (const QSize normal = host->property(kHandNormalGeometry).toRect().size();
+                 normal.isValid() && host->size() != normal) {
+        host->resize(normal);
+      }
+    });
+    return false;
+  }
+
+ private:
+  static constexpr int kWatchMs = 2000;
+  QWidget* host_;
+};
+
 void FollowScreens(QWidget* host) {
   // After Qt has settled which screen the window is on.
   auto fit = [host] { QTimer::singleShot(0, host, [host] { FitToScreen(host); }); };
@@ -702,6 +734,7 @@ void Window::Show(platform::Show how) {
       host_->setGeometry(ScreenArea(host_));
       ShowNow();
       detail::MoveInCompositor(host_, ScreenArea(host_).topLeft());
+      if (OnWayland()) new KeepsHandSize(host_);
       break;
     case Show::Restore:
       if (host_->property(kOutOfSight).toBool()) {
@@ -715,6 +748,7 @@ void Window::Show(platform::Show how) {
         host_->setProperty(kHandMaximized, false);
         host_->setGeometry(host_->property(kHandNormalGeometry).toRect());
         detail::MoveInCompositor(host_, host_->property(kHandNormalGeometry).toRect().topLeft());
+        if (OnWayland()) new KeepsHandSize(host_);
       }
       if (host_->isMinimized() || host_->isMaximized()) {
         host_->showNormal();

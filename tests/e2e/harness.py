@@ -70,12 +70,14 @@ class Image:
 # window manager); the window managers of the desktops people run, on X11: i3 (a tiler),
 # Xfce's xfwm4 with its compositor off and on, KDE's KWin, GNOME's mutter alone and as
 # gnome-shell, xfwm4 and i3 also on two monitors side by side; and on Wayland the compositors
-# of KDE Plasma (KWin) and GNOME (GNOME Shell), and sway.
+# of KDE Plasma (KWin) and GNOME (GNOME Shell), and sway, also on two outputs side by side, the
+# second at 200 %.
 WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston", "xwayland": "weston",
                    "i3": "i3", "i3-two-monitors": "i3", "xfwm4": "xfwm4", "xfwm4-compositor": "xfwm4",
                    "xfwm4-two-monitors": "xfwm4", "kwin-x11": "kwin", "mutter-x11": "mutter",
                    "gnome-shell-x11": "gnome-shell",
-                   "kwin-wayland": "kwin", "gnome-wayland": "gnome-shell", "sway": "sway"}
+                   "kwin-wayland": "kwin", "gnome-wayland": "gnome-shell", "sway": "sway",
+                   "sway-two-outputs": "sway"}
 DESKTOPS = tuple(WINDOW_MANAGERS)
 # The kinds of display, directly and nested, and the Wayland compositors beside weston: where
 # the display going away is tried (another X11 window manager changes nothing of how the X
@@ -84,7 +86,7 @@ DESKTOPS = tuple(WINDOW_MANAGERS)
 DISPLAY_KINDS = ("x11-openbox", "x11", "wayland", "xwayland", "kwin-wayland", "gnome-wayland", "sway")
 SANITIZED_DESKTOPS = DISPLAY_KINDS[:4]
 # The Wayland compositors other than weston, on which the program is a Wayland client.
-NESTED_WAYLAND = ("kwin-wayland", "gnome-wayland", "sway")
+NESTED_WAYLAND = ("kwin-wayland", "gnome-wayland", "sway", "sway-two-outputs")
 DESKTOP = os.environ.get("KOLMIRA_DESKTOP", "x11")
 # What the desktop's session tells its programs it is (XDG_CURRENT_DESKTOP).
 _CURRENT_DESKTOP = {"i3": "i3", "xfwm4": "XFCE", "kwin": "KDE", "mutter": "GNOME", "gnome-shell": "GNOME"}
@@ -124,15 +126,15 @@ class Session:
         # the X11 window managers of the same names are not these).
         self.kwin = self.desktop == "kwin-wayland"
         self.gnome = self.desktop == "gnome-wayland"
-        self.sway = self.desktop == "sway"
+        self.sway = self.wm == "sway"
         # A compositor nested in the X server holds the windows: only it gives the keyboard.
         self.nested = self.weston or self.kwin or self.gnome or self.sway
         # How the program is started: sway and its clients refuse to run as root.
         self.as_user = []
         self.screen = screen
-        # weston only: one output of the screen's size for each scale, side by side, each in a
-        # window of its own on the X server, of its size in device pixels.
-        self.scales = tuple(scales or ())
+        # weston and sway: one output of the screen's size for each scale, side by side, each in
+        # a window of its own on the X server, of its size in device pixels.
+        self.scales = tuple(scales or ((1, 2) if self.desktop == "sway-two-outputs" else ()))
         self.procs = []
         self.program = None
         self.program_log = None
@@ -141,12 +143,13 @@ class Session:
     # -- set-up
     def __enter__(self):
         screen = self.screen
-        if self.weston:
-            # A strip below weston's window, where the pointer can leave it and come back.
+        if self.weston or self.scales:
             width, height, depth = self.screen.split("x")
             across = sum(self.scales) if self.scales else 1
             tallest = max(self.scales) if self.scales else 1
-            screen = f"{int(width) * across}x{int(height) * tallest + _STRIP}x{depth}"
+            # A strip below weston's window, where the pointer can leave it and come back.
+            strip = _STRIP if self.weston else 0
+            screen = f"{int(width) * across}x{int(height) * tallest + strip}x{depth}"
         self.display = self._start_xvfb(screen)
         # Tools (xdotool, import, xprop) talk to the X server; the program to its desktop.
         self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.tmp)
@@ -306,15 +309,23 @@ class Session:
         os.makedirs(runtime, mode=0o700)
         for d in (home, runtime):
             os.chown(d, self._NOBODY, self._NOBODY)
-        width, height = self.screen.split("x")[:2]
+        width, height = (int(v) for v in self.screen.split("x")[:2])
         config = os.path.join(home, "config")
         with open(config, "w") as f:
-            f.write(f"xwayland disable\noutput * mode {width}x{height} bg #203040 solid_color\n")
+            f.write("xwayland disable\n")
+            if not self.scales:
+                f.write(f"output * mode {width}x{height} bg #203040 solid_color\n")
+            # Outputs of the screen's logical size side by side: the X window of each is its
+            # size in device pixels.
+            for i, scale in enumerate(self.scales):
+                f.write(f"output X11-{i + 1} mode {width * scale}x{height * scale} position {width * i} 0 "
+                        f"scale {scale} bg #203040 solid_color\n")
         self.as_user = ["setpriv", f"--reuid={self._NOBODY}", f"--regid={self._NOBODY}", "--clear-groups"]
         user_env = {k: v for k, v in self.env.items() if k not in ("XDG_RUNTIME_DIR", "HOME")}
         user_env.update(HOME=home, XDG_RUNTIME_DIR=runtime)
         sway = subprocess.Popen(self.as_user + ["sway", "-c", config],
-                                env=dict(user_env, WLR_BACKENDS="x11", WLR_RENDERER="pixman", WLR_X11_OUTPUTS="1"),
+                                env=dict(user_env, WLR_BACKENDS="x11", WLR_RENDERER="pixman",
+                                         WLR_X11_OUTPUTS=str(max(len(self.scales), 1))),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(sway)
         found = _wait(lambda: [n for n in os.listdir(runtime) if n.startswith("sway-ipc.")], 20)
@@ -324,10 +335,41 @@ class Session:
         socket = next(n for n in os.listdir(runtime) if n.startswith("wayland-") and not n.endswith(".lock"))
         if not _wait(lambda: self._sway_tree() is not None, 10):
             raise RuntimeError("sway does not answer")
+        if len(self.scales) > 1:
+            self._place_sway_outputs(width, height)
         self.wayland_env = dict(self.env, WAYLAND_DISPLAY=socket)
         self.program_env = dict(user_env, WAYLAND_DISPLAY=socket, SWAYSOCK=self.env["SWAYSOCK"],
                                 XDG_SESSION_TYPE="wayland")
         del self.program_env["DISPLAY"]
+
+    def _place_sway_outputs(self, width, height):
+        """Puts the X windows of sway's outputs side by side, as the outputs are: wlroots opens
+        each at the X screen's corner, and names none. They are told apart by their size in
+        device pixels, in the order they were made."""
+        def windows():
+            out = self.run(["xwininfo", "-root", "-children"], check=False)
+            found = [(int(m[1], 16), int(m[2]), int(m[3]))
+                     for m in re.finditer(r"(0x[0-9a-f]+) \(has no name\): \(\)\s+(\d+)x(\d+)", out)]
+            return sorted(found)
+
+        def placed():
+            shown = windows()
+            ids = []
+            for scale in self.scales:
+                wid = next((w for w, ww, wh in shown if (ww, wh) == (width * scale, height * scale)
+                            and w not in ids), None)
+                if wid is None:
+                    return None
+                ids.append(wid)
+            return ids
+
+        ids = _wait(placed, 10)
+        if not ids:
+            raise RuntimeError(f"sway's outputs are not of their sizes: {windows()}")
+        left = 0
+        for wid, scale in zip(ids, self.scales):
+            self.xdotool("windowmove", wid, left, 0)
+            left += width * scale
 
     def _sway_tree(self):
         out = subprocess.run(["swaymsg", "-t", "get_tree", "--raw"], env=self.env, capture_output=True, text=True,
@@ -335,18 +377,19 @@ class Session:
         return json.loads(out.stdout) if out.returncode == 0 and out.stdout else None
 
     def _sway_query(self):
-        """The work area of the first output, and the windows, topmost first (floating ones
-        above the tiled, each lot in sway's order: the focused last). sway tells of no menus."""
+        """The work areas of the outputs (each one's workspace in view), and the windows,
+        topmost first (floating ones above the tiled, each lot in sway's order: the focused
+        last). sway tells of no menus."""
         tree = self._sway_tree()
         if tree is None:
             raise RuntimeError("sway does not answer")
-        area, tiled, floating = None, [], []
+        areas, tiled, floating = [], [], []
+        current = {n.get("current_workspace") for n in tree.get("nodes", []) if n.get("name") != "__i3"}
 
         def walk(node, into):
-            nonlocal area
-            if node.get("type") == "workspace" and area is None:
+            if node.get("type") == "workspace" and node.get("name") in current:
                 r = node["rect"]
-                area = (r["x"], r["y"], r["width"], r["height"])
+                areas.append((r["x"], r["y"], r["width"], r["height"]))
             if node.get("pid") and node.get("visible"):
                 r, w = node["rect"], node["window_rect"]
                 client = (r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"])
@@ -362,7 +405,7 @@ class Session:
                 walk(child, floating)
 
         walk(tree, tiled)
-        return area, list(reversed(floating)) + list(reversed(tiled))
+        return areas, list(reversed(floating)) + list(reversed(tiled))
 
     _GNOME_PROBE = """const Main = imports.ui.main;
 function init() {}
@@ -781,14 +824,16 @@ for (var i = 0; i < cs.length; i++) {
 
     def monitor(self, wid=None):
         """(x, y, width, height) of the monitor that holds the middle of the window (the first
-        without one): of two side by side, one half of the screen."""
+        without one): of two side by side, one half of the screen; of outputs of several
+        scales, each of the screen's logical size."""
         width, height = self.screen_size()
-        half = width // self.monitors
+        count = max(len(self.scales), 1) if self.wayland else self.monitors
+        size = width if self.wayland else width // count
         index = 0
-        if wid is not None and self.monitors > 1:
+        if wid is not None and count > 1:
             x, _, w, _ = self.geometry(wid)
-            index = min(max((x + w // 2) // half, 0), self.monitors - 1)
-        return index * half, 0, half, height
+            index = min(max((x + w // 2) // size, 0), count - 1)
+        return index * size, 0, size, height
 
     def work_area(self, wid=None):
         """(x, y, width, height) of the monitor of the window (see monitor), less the desktop's
@@ -799,7 +844,9 @@ for (var i = 0; i < cs.length; i++) {
         if self.gnome:
             return self._gnome_query()[0]
         if self.sway:
-            return self._sway_query()[0]
+            mx, my, _, _ = self.monitor(wid)
+            areas = self._sway_query()[0]
+            return next((a for a in areas if a[0] <= mx < a[0] + a[2] and a[1] <= my < a[1] + a[3]), areas[0])
         if self.weston:
             panel = next((v for v in self.views() if v["title"].startswith("panel for output")), None)
             top = panel["rect"][3] if panel else 0
@@ -882,6 +929,37 @@ for (var i = 0; i < cs.length; i++) {
         i = min(max(x // width, 0), len(self.scales) - 1)
         left = sum(width * scale for scale in self.scales[:i])
         return left + (x - i * width) * self.scales[i], y * self.scales[i], self.scales[i]
+
+    def drag(self, start, end, steps=50):
+        """Presses the first button at start and moves, in steps as a hand does, to end
+        (compositor points, each sent where it shows on the X screen). A nested compositor's
+        output takes motions only inside its own X window while the button is held (the X
+        server's grab), so a drag stays on the output it starts on."""
+        (sx, sy), (ex, ey) = start, end
+        self.xdotool("mousemove", *self.device(sx, sy)[:2])
+        self.xdotool("mousedown", "1")
+        for step in range(1, steps + 1):
+            x, y = sx + round((ex - sx) * step / steps), sy + round((ey - sy) * step / steps)
+            self.xdotool("mousemove", *self.device(x, y)[:2])
+            time.sleep(0.01)
+        self.xdotool("mouseup", "1")
+
+    def drag_to_next_output(self, wid, way=1):
+        """Drags the window from its output onto the next one to the right (way 1) or to the
+        left (-1), as a hand does where the pointer cannot take it across in one drag (see
+        drag): to the edge, so that part of it is on the next output, then from that part on."""
+        x, y, w, h = self.geometry(wid)
+        mx, _, mw, _ = self.monitor(wid)
+        edge = mx + mw if way > 0 else mx
+        self.drag((x + w // 2, y + h // 2), (edge - 8 * way, y + h // 2))
+        time.sleep(0.5)
+        x, y, w, h = self.geometry(wid)
+        past = x + w - edge if way > 0 else edge - x  # how far it reaches onto the next output
+        if past < 24:
+            raise RuntimeError(f"the window at {(x, y, w, h)} does not reach past {edge}")
+        start = edge + 16 * way
+        self.drag((start, y + h // 2), (start + way * (w - past + 64), y + h // 2))
+        time.sleep(0.5)
 
     def screenshot(self, save=None):
         path = os.path.join(self.tmp, "shot.png")

@@ -55,6 +55,14 @@ class OnDesktop(unittest.TestCase):
                 mx, my, mw, mh = s.geometry(main)
                 self.assertTrue(mx >= 0 and my >= 0 and mx + mw <= width and my + mh <= height,
                                 f"picture at {(mx, my, mw, mh)} on {screen}")
+                if len(s.scales) > 1:
+                    # Each wholly on one output: none shows split between two scales.
+                    for wid in (main, panel):
+                        (x, y, w, h), (fl, ft, fr, fb) = s.geometry(wid), s.frame(wid)
+                        ox, oy, ow, oh = s.monitor(wid)
+                        self.assertTrue(ox <= x - fl and x + w + fr <= ox + ow and
+                                        oy <= y - ft and y + h + fb <= oy + oh,
+                                        f"{s.title(wid)} at {(x, y, w, h)} on the output at {(ox, oy, ow, oh)}")
                 sl, st, sr, sb = Panel(s, panel).rect("kSampleId")
                 sample = (px + (sl + sr) // 2, py + (st + sb) // 2)
                 # A compositing window manager shows a new window once it has composited it.
@@ -132,16 +140,17 @@ class OnDesktop(unittest.TestCase):
             self.assertTrue(until(lambda: _changes(s, grown), 5), "the maximised picture is shown")
             s.xdotool("mousemove", mx + mw - 20, my + mh - 20, "click", "1")
             time.sleep(0.6)
-            if s.wm == "i3":
-                # i3 stacks floating windows by focus alone, keeps no window above its owner and
-                # takes no raise request from a client: the click raises the picture over the
-                # panel. The toggle brings the panel back on top, and a click gives the picture
-                # the keyboard again.
+            if s.wm in ("i3", "sway"):
+                # i3 and sway stack floating windows by focus alone, keep no window above its
+                # owner and take no raise request from a client: the click raises the picture
+                # over the panel. The toggle brings the panel back on top, and a click gives the
+                # picture the keyboard again.
                 for _ in range(2):
                     s.xdotool("click", "3")
                     time.sleep(0.5)
                 self.assertEqual(self.sample(s, panel), GREY, "the toggle brings the panel back above")
-                s.xdotool("click", "1")
+                # sway may meanwhile have put the picture back to the size it last gave it.
+                s.xdotool("mousemove", *s.free_point(main), "click", "1")
                 time.sleep(0.6)
             else:
                 self.assertEqual(self.sample(s, panel), GREY, "the panel is still above the picture")
@@ -209,6 +218,23 @@ class OnDesktop(unittest.TestCase):
                      "sway": 14}.get(s.wm, 6)
             self.assertTrue(until(lambda: _near(s.geometry(main)[:2], (x + 150, y + 80), slack)),
                             f"moved to {s.geometry(main)[:2]}, from {(x, y)}")
+            if len(s.scales) > 1:
+                # Across to the output of the other scale: the picture keeps its size in
+                # logical pixels, and Max Win fills that output. Then back (where the picture
+                # comes above its panel, sway raising what a drag moves: Max Win is not tried).
+                first = s.monitor(main)
+                s.drag_to_next_output(main)
+                self.assertNotEqual(s.monitor(main), first, "dragged onto the next output")
+                self.assertEqual(s.geometry(main)[2:], (w, h), "dragged onto the next output")
+                area = s.work_area(main)
+                self.assertEqual(area[:2], s.monitor(main)[:2])
+                Panel(s, s.wait_window(PANEL)).click("kMaxWinId")
+                self.assertTrue(until(lambda: s.geometry(main) == area), f"maximised to {s.geometry(main)}")
+                Panel(s, s.wait_window(PANEL)).click("kSmallWinId")
+                self.assertTrue(until(lambda: s.geometry(main)[2:] == (w, h) and s.monitor(main)[:2] == area[:2]),
+                                f"restored to {s.geometry(main)}")
+                s.drag_to_next_output(main, -1)
+                self.assertEqual((s.monitor(main), s.geometry(main)[2:]), (first, (w, h)), "dragged back")
             self.end(s, main)
 
     def test_about_box_from_the_system_menu_while_frames_go_on(self):

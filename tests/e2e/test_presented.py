@@ -1,5 +1,6 @@
 """What the screen shows of the picture is, pixel for pixel, a full recomposition of the same
-frame, on X11 and on Wayland (at 100 % and 200 %), after the picture is maximised, restored, hidden and shown again:
+frame, on X11 and on Wayland (at 100 % and 200 %, and moved between outputs of the two), after
+the picture is maximised, restored, hidden and shown again:
 a frame presents only what it changed, and every buffer it presents from has been repaired of
 what it missed. The program writes the recomposition on request (src/app/recomposition_check.h)."""
 
@@ -8,6 +9,8 @@ import time
 import unittest
 
 from harness import PANEL, Panel, Session, until
+
+SHOTS = os.environ.get("KOLMIRA_E2E_SHOTS", "")  # a folder for screenshots to look at
 
 
 def recomposed(folder):
@@ -37,14 +40,15 @@ class PresentedTest(unittest.TestCase):
         time.sleep(0.5)  # frames after the last change have shown
         width, height, want = recomposed(folder)
         x, y, w, h = s.geometry(main)
+        # Drawn at the scale of the output the picture is on: crisp at 200 %, and a picture
+        # of another scale, stretched by the compositor, would differ.
         dx, dy, scale = s.device(x, y)
-        self.assertEqual(scale, max(s.scales or (1,)))
         w, h = w * scale, h * scale
         self.assertEqual((w, h), (width, height), f"{when}: the frame has the window's size in device pixels")
         shot = s.screenshot().crop(dx, dy, dx + w, dy + h)
         fl, ft, fr, fb = s.frame(panel)
         covered = (0, 0, 0, 0)
-        if s.device(px, py)[2] == scale:  # on the same output
+        if s.monitor(panel) == s.monitor(main):
             cx, cy, _ = s.device(px - fl, py - ft)
             covered = (cx - dx, cy - dy, cx - dx + (pw + fl + fr) * scale, cy - dy + (ph + ft + fb) * scale)
         wrong = 0
@@ -72,6 +76,14 @@ class PresentedTest(unittest.TestCase):
             if recomposed(folder) == (time.sleep(0.3) or recomposed(folder)):
                 return
         raise AssertionError("the picture does not hold still")
+
+    def maximise_and_restore(self, s, main, panel, folder, where):
+        Panel(s, panel).click("kMaxWinId")
+        self.assertTrue(until(lambda: s.geometry(main) == s.work_area(main), 5), f"maximised {where}")
+        self.check(s, main, panel, folder, f"maximised {where}")
+        Panel(s, panel).click("kSmallWinId")
+        self.assertTrue(until(lambda: s.geometry(main)[2:] == (480, 325), 5), f"restored {where}")
+        self.check(s, main, panel, folder, f"restored {where}")
 
     def test_screen_shows_the_recomposed_frame(self):
         # weston's output at 200 % too, where the picture is drawn in device pixels (weston 10
@@ -103,6 +115,34 @@ class PresentedTest(unittest.TestCase):
                 self.check(s, main, panel, folder, "hidden and shown again")
                 s.key(main, "Escape")
                 self.assertEqual(s.wait_exit(5), 0, s.output())
+
+    def test_screen_shows_the_recomposed_frame_on_outputs_of_two_scales(self):
+        # sway's two outputs side by side, the second at 200 %: the picture dragged onto it and
+        # back is drawn anew at each one's scale.
+        with Session(desktop="sway-two-outputs", screen="1280x800x24") as s:
+            folder = os.path.join(s.tmp, "check")
+            os.mkdir(folder)
+            os.chmod(folder, 0o777)  # the program runs as another user there
+            s.program_env["KOLMIRA_TEST_DIR"] = folder
+            main = s.start()
+            panel = s.wait_window(PANEL)
+            time.sleep(1.5)
+            self.stop(s, panel, folder)
+            for way, output, scale in ((0, 0, 1), (1, 1, 2), (-1, 0, 1)):
+                if way:
+                    s.drag_to_next_output(main, way)
+                where = f"on output {output}, at {scale}"
+                self.assertEqual((s.monitor(main)[0], s.geometry(main)[2:]), (output * 1280, (480, 325)), where)
+                self.check(s, main, panel, folder, where)
+                self.assertEqual(recomposed(folder)[:2], (480 * scale, 325 * scale), where)
+                if SHOTS:
+                    s.screenshot(os.path.join(SHOTS, f"presented-output{output}-{way}.png"))
+                if way >= 0:
+                    # Back on the first output the picture is dragged above its panel (sway
+                    # raises it), which a maximised picture then hides.
+                    self.maximise_and_restore(s, main, panel, folder, where)
+            s.key(main, "Escape")
+            self.assertEqual(s.wait_exit(5), 0, s.output())
 
 
 if __name__ == "__main__":
