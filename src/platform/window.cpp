@@ -587,16 +587,17 @@ void FitToScreen(QWidget* host) {
   host->move(x, y);
 }
 
-// Works round Qt 6.4's Wayland client, which applies a configure the compositor sent before the
-// window took its new size by hand (sway sends one with the old size as the panel's click moves
-// the focus) after the window has taken it: the window takes the size again for as long as the
-// compositor may still answer with such a configure. Can go once Qt applies no configure older
-// than the client's own size.
+// Works round Qt 6.4's Wayland client, which applies the configures of a compositor that keeps
+// its own size for a window the program has sized by hand (sway sends one with the old size each
+// time a click moves the focus) after the window has taken its size: the window takes its size
+// again, the screen's area while maximised by hand and its own size once restored, for as long
+// as it lives. Can go once Qt applies no configure older than the client's own size.
 class KeepsHandSize : public QObject {
  public:
-  explicit KeepsHandSize(QWidget* host) : QObject(host), host_(host) {
-    host->installEventFilter(this);
-    QTimer::singleShot(kWatchMs, this, [this] { deleteLater(); });
+  static void Watch(QWidget* host) {
+    if (host->property(kKeepsHandSize).toBool()) return;
+    host->setProperty(kKeepsHandSize, true);
+    new KeepsHandSize(host);
   }
 
  protected:
@@ -615,7 +616,10 @@ class KeepsHandSize : public QObject {
   }
 
  private:
-  static constexpr int kWatchMs = 2000;
+  static constexpr char kKeepsHandSize[] = "kolmiraKeepsHandSize";
+  explicit KeepsHandSize(QWidget* host) : QObject(host), host_(host) {
+    host->installEventFilter(this);
+  }
   QWidget* host_;
 };
 
@@ -734,7 +738,7 @@ void Window::Show(platform::Show how) {
       host_->setGeometry(ScreenArea(host_));
       ShowNow();
       detail::MoveInCompositor(host_, ScreenArea(host_).topLeft());
-      if (OnWayland()) new KeepsHandSize(host_);
+      if (OnWayland()) KeepsHandSize::Watch(host_);
       break;
     case Show::Restore:
       if (host_->property(kOutOfSight).toBool()) {
@@ -748,7 +752,7 @@ void Window::Show(platform::Show how) {
         host_->setProperty(kHandMaximized, false);
         host_->setGeometry(host_->property(kHandNormalGeometry).toRect());
         detail::MoveInCompositor(host_, host_->property(kHandNormalGeometry).toRect().topLeft());
-        if (OnWayland()) new KeepsHandSize(host_);
+        if (OnWayland()) KeepsHandSize::Watch(host_);
       }
       if (host_->isMinimized() || host_->isMaximized()) {
         host_->showNormal();
