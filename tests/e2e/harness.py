@@ -855,7 +855,10 @@ for (var i = 0; i < cs.length; i++) {
         return left, top, min(x + w, mx + mw) - left, min(y + h, my + mh) - top
 
     def xdotool(self, *args):
-        return self.run(["xdotool"] + [str(a) for a in args])
+        args = [str(a) for a in args]
+        if self.gnome:
+            args = _as_motion(args)
+        return self.run(["xdotool"] + args)
 
     def free_point(self, wid):
         """A point of the window's client that no other window of the program's covers, frames
@@ -950,6 +953,24 @@ for (var i = 0; i < cs.length; i++) {
         conversion (see tests/e2e/dialog_units_probe.cpp): a template's size, its base units or
         a control's rectangle by id name (res/resources.h)."""
         return self.run([PROBE] + list(args)).split()
+
+
+def _as_motion(args):
+    """xdotool's arguments with each move to a point made a move to beside it and a step of the
+    pointer onto it. Works round mutter 43 nested in an X server, which passes xdotool's move to
+    a point on to no Wayland client as motion, only its move by an offset (as a mouse moves): the
+    client takes a click where the last motion left the pointer. Can go once mutter passes the
+    first on too."""
+    out, i = [], 0
+    while i < len(args):
+        point = args[i + 1:i + 3] if args[i] == "mousemove" else []
+        if len(point) == 2 and all(re.fullmatch(r"-?\d+", v) for v in point):
+            out += ["mousemove", str(int(point[0]) - 1), point[1], "mousemove_relative", "1", "0"]
+            i += 3
+        else:
+            out.append(args[i])
+            i += 1
+    return out
 
 
 def _read(path):
