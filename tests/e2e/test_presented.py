@@ -137,6 +137,8 @@ class PresentedTest(unittest.TestCase):
                     self.assertTrue(until(lambda: s.geometry(main)[2:] == (size[0] * scale, size[1] * scale), 5),
                                     f"{s.geometry(main)} at scale {scale} for {size}")
                     self.assertEqual(s._view(main)["scale"], scale)
+                    # Told as its least and its greatest size, mutter offers no resize.
+                    self.assertNotIn("resize", s._view(main)["offers"])
                     if SHOTS:
                         s.screenshot(os.path.join(SHOTS, f"mutter-wayland-{where.replace(' ', '-')}.png"))
                     self.check(s, main, panel, folder, where)
