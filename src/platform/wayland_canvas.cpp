@@ -167,19 +167,19 @@ CanvasBuffer& WaylandCanvas::Canvas(int pixelWidth, int pixelHeight, double scal
   return canvas_;
 }
 
-void WaylandCanvas::Present(std::span<const Rect> devicePixels) {
-  if (drawing_ < 0) return;
+bool WaylandCanvas::Present(std::span<const Rect> devicePixels) {
+  if (drawing_ < 0) return false;
   front_ = drawing_;
   drawing_ = -1;
   repair_.Presented(static_cast<std::size_t>(front_), devicePixels);
-  Attach(*buffers_[front_], devicePixels);
+  return Attach(*buffers_[front_], devicePixels);
 }
 
-void WaylandCanvas::PresentAll() {
-  if (front_ < 0) return;
+bool WaylandCanvas::PresentAll() {
+  if (front_ < 0) return false;
   Buffer& b = *buffers_[front_];
   const Rect whole{0, 0, b.width, b.height};
-  Attach(b, std::span<const Rect>(&whole, 1));
+  return Attach(b, std::span<const Rect>(&whole, 1));
 }
 
 wl_surface* WaylandCanvas::Surface() {
@@ -189,10 +189,10 @@ wl_surface* WaylandCanvas::Surface() {
   return static_cast<wl_surface*>(NativeResource("surface", window_));
 }
 
-void WaylandCanvas::Attach(Buffer& b, std::span<const Rect> devicePixels) {
-  if (wl_display_get_error(display_) != 0) return;
+bool WaylandCanvas::Attach(Buffer& b, std::span<const Rect> devicePixels) {
+  if (wl_display_get_error(display_) != 0) return false;
   wl_surface* surface = Surface();
-  if (!surface) return;
+  if (!surface) return false;
   const QPlatformWindow* platformWindow = window_->handle();
   const int scale = std::max(
       1, static_cast<int>(std::lround(platformWindow ? platformWindow->devicePixelRatio() : 1.0)));
@@ -201,7 +201,7 @@ void WaylandCanvas::Attach(Buffer& b, std::span<const Rect> devicePixels) {
   // then clips the maximised window's geometry to it. The next frame shows the new size.
   if (platformWindow) {
     const QSize size = platformWindow->geometry().size() * scale;
-    if (size.width() != b.width || size.height() != b.height) return;
+    if (size.width() != b.width || size.height() != b.height) return false;
   }
   // A surface new since the last present (Qt makes one at each showing) has no picture yet.
   const bool fresh = surface != surface_;
@@ -225,6 +225,7 @@ void WaylandCanvas::Attach(Buffer& b, std::span<const Rect> devicePixels) {
   wl_surface_commit(surface);
   b.busy = true;
   wl_display_flush(display_);
+  return true;
 }
 
 }  // namespace platform::detail

@@ -45,15 +45,16 @@ class WaylandCanvas {
   // A buffer of this size, holding the picture last presented while the size holds.
   CanvasBuffer& Canvas(int pixelWidth, int pixelHeight, double scale);
   // The last canvas handed out becomes the picture, and these rectangles of it are shown.
-  void Present(std::span<const Rect> devicePixels);
+  // Whether it went onto the surface (not before the window is exposed at its size).
+  bool Present(std::span<const Rect> devicePixels);
   // The window was exposed: shows the whole picture again, on the surface Qt has now.
-  void PresentAll();
+  bool PresentAll();
   // The window was hidden: Qt destroys its surface, and a new one comes with the next showing.
   void SurfaceGone() { surface_ = nullptr; }
 
  private:
   struct Buffer;
-  void Attach(Buffer& b, std::span<const Rect> devicePixels);
+  bool Attach(Buffer& b, std::span<const Rect> devicePixels);
   std::size_t Take();
   void Drop();
   wl_surface* Surface();

@@ -368,6 +368,9 @@ QRect ScreenArea(QWidget* w) {
 
 // Set on a window whose owner is not shown yet: it is shown right after its owner.
 constexpr char kWaitingForOwner[] = "kolmiraWaitingForOwner";
+// Set on a window whose canvas lives in Wayland buffers of its own once one is on its surface:
+// the compositor maps the window only then (see ShowNow).
+constexpr char kCanvasOnSurface[] = "kolmiraCanvasOnSurface";
 // The hand-made maximise, in Show: where nothing acts on a request to maximise or restore (an X
 // server with no window manager, or one without the maximised state: Qt asks through
 // _NET_WM_STATE; sway, which has no maximised state for a floating window), the window takes
@@ -584,6 +587,14 @@ void Window::ShowNow() {
     host_->setProperty(kWaitingForOwner, true);
     return;
   }
+  if (parent_ && parent_->AwaitsItsCanvas()) {
+    // A compositor that places each window itself places it among the windows it has mapped:
+    // shown before its owner's canvas maps the owner, a window is placed as if the owner were
+    // not there (mutter puts both at the same corner, the one over the other). So it waits
+    // for that too.
+    host_->setProperty(kWaitingForOwner, true);
+    return;
+  }
   host_->setProperty(kWaitingForOwner, false);
   host_->show();
   if (OnWayland() && host_->windowHandle() && !host_->property(kWatchesItsFrame).toBool()) {
@@ -596,6 +607,21 @@ void Window::ShowNow() {
   } else {
     detail::TellCompositorItIsModal(host_);
   }
+  if (!AwaitsItsCanvas()) ShowOwnedWindows();
+}
+
+bool Window::AwaitsItsCanvas() const {
+  return host_ && host_->isVisible() && host_->NativeCanvas() && OnWayland() &&
+         !host_->property(kCanvasOnSurface).toBool() && (!wayland_ || wayland_->Usable());
+}
+
+void Window::CanvasOnSurface() {
+  if (!host_ || host_->property(kCanvasOnSurface).toBool()) return;
+  host_->setProperty(kCanvasOnSurface, true);
+  ShowOwnedWindows();
+}
+
+void Window::ShowOwnedWindows() {
   for (QWidget* child : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (auto* owned = dynamic_cast<detail::HostWidget*>(child)) owned->OwnerShown();
   }
@@ -765,7 +791,11 @@ CanvasBuffer& Window::Canvas(int pixelWidth, int pixelHeight) {
   if (pixelWidth < 0) pixelWidth = 0;
   if (pixelHeight < 0) pixelHeight = 0;
   if (host_ && host_->NativeCanvas() && OnWayland()) {
-    if (!wayland_) wayland_ = std::make_unique<detail::WaylandCanvas>(host_->windowHandle());
+    if (!wayland_) {
+      wayland_ = std::make_unique<detail::WaylandCanvas>(host_->windowHandle());
+      // A canvas that shows nothing keeps no owned window waiting.
+      if (!wayland_->Usable()) CanvasOnSurface();
+    }
     return wayland_->Canvas(pixelWidth, pixelHeight, scale);
   }
   if (host_ && host_->NativeCanvas()) {
@@ -796,12 +826,13 @@ CanvasBuffer& Window::Canvas(int pixelWidth, int pixelHeight) {
 }
 
 void Window::SurfaceHidden() {
+  if (host_) host_->setProperty(kCanvasOnSurface, false);  // a new surface is mapped anew
   if (wayland_) wayland_->SurfaceGone();
 }
 
 bool Window::PresentOnOwnSurface() {
   if (wayland_) {
-    wayland_->PresentAll();
+    if (wayland_->PresentAll()) CanvasOnSurface();
   } else if (x11_) {
     x11_->Dispatch();
     const CanvasBuffer& b = x11_->Canvas(x11Size_.x, x11Size_.y);
@@ -818,7 +849,7 @@ void Window::PresentCanvas(const Rect& d) { PresentCanvas(std::span<const Rect>(
 void Window::PresentCanvas(std::span<const Rect> rects) {
   if (!host_) return;
   if (wayland_) {
-    wayland_->Present(rects);
+    if (wayland_->Present(rects)) CanvasOnSurface();
     return;
   }
   if (x11_) {

@@ -189,6 +189,11 @@ class Window : public CanvasSurface, public detail::HostedWindow {
   // Whether the window shows its canvas.
   virtual bool ShowsCanvas() const { return false; }
   void ShowNow();
+  // On Wayland: whether the window is shown but not yet mapped, its canvas not yet on its own
+  // surface; its owned windows wait for that (ShowNow).
+  bool AwaitsItsCanvas() const;
+  void CanvasOnSurface();
+  void ShowOwnedWindows();
   bool PresentOnOwnSurface() override;
   void SurfaceHidden() override;
 
