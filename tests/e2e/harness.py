@@ -2,6 +2,7 @@
 screenshots."""
 
 import ctypes
+import glob
 import json
 import os
 import re
@@ -71,13 +72,13 @@ class Image:
 # Xfce's xfwm4 with its compositor off and on, KDE's KWin, GNOME's mutter alone and as
 # gnome-shell, xfwm4 and i3 also on two monitors side by side; and on Wayland the compositors
 # of KDE Plasma (KWin) and GNOME (GNOME Shell), and sway, also on two outputs side by side, the
-# second at 200 %.
+# second at 200 %; and mutter alone on two monitors, the second at scale 2.
 WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston", "xwayland": "weston",
                    "i3": "i3", "i3-two-monitors": "i3", "xfwm4": "xfwm4", "xfwm4-compositor": "xfwm4",
                    "xfwm4-two-monitors": "xfwm4", "kwin-x11": "kwin", "mutter-x11": "mutter",
                    "gnome-shell-x11": "gnome-shell",
                    "kwin-wayland": "kwin", "gnome-wayland": "gnome-shell", "sway": "sway",
-                   "sway-two-outputs": "sway"}
+                   "sway-two-outputs": "sway", "mutter-wayland": "mutter"}
 DESKTOPS = tuple(WINDOW_MANAGERS)
 # The kinds of display, directly and nested, and the Wayland compositors beside weston: where
 # the display going away is tried (another X11 window manager changes nothing of how the X
@@ -85,8 +86,9 @@ DESKTOPS = tuple(WINDOW_MANAGERS)
 # says why not the rest).
 DISPLAY_KINDS = ("x11-openbox", "x11", "wayland", "xwayland", "kwin-wayland", "gnome-wayland", "sway")
 SANITIZED_DESKTOPS = DISPLAY_KINDS[:4]
-# The Wayland compositors other than weston, on which the program is a Wayland client.
-NESTED_WAYLAND = ("kwin-wayland", "gnome-wayland", "sway", "sway-two-outputs")
+# The Wayland compositors other than weston, on which the program is a Wayland client. (mutter
+# alone is not tried for the display going away: it is GNOME Shell's compositor.)
+NESTED_WAYLAND = ("kwin-wayland", "gnome-wayland", "sway", "sway-two-outputs", "mutter-wayland")
 DESKTOP = os.environ.get("KOLMIRA_DESKTOP", "x11")
 # What the desktop's session tells its programs it is (XDG_CURRENT_DESKTOP).
 _CURRENT_DESKTOP = {"i3": "i3", "xfwm4": "XFCE", "kwin": "KDE", "mutter": "GNOME", "gnome-shell": "GNOME"}
@@ -117,15 +119,19 @@ class Session:
         self.desktop = desktop or {"openbox": "x11-openbox", None: "x11"}[wm]
         # Whether something manages the windows, and what; the tests ask it as `s.wm`.
         self.wm = WINDOW_MANAGERS[self.desktop]
-        # Two monitors side by side, each half of the screen.
-        self.monitors = 2 if self.desktop.endswith("-two-monitors") else 1
+        # Two monitors side by side, each half of the screen; mutter alone has two of the
+        # screen's size in pixels, the second at scale 2 (see _start_mutter).
+        self.monitors = 2 if self.desktop.endswith("-two-monitors") or self.desktop == "mutter-wayland" else 1
         self.wayland = self.desktop == "wayland" or self.desktop in NESTED_WAYLAND  # the program a Wayland client
         self.xwayland = self.desktop == "xwayland"  # the program an X client of weston's X server
         self.weston = self.wm == "weston"
         # The Wayland compositors nested in the X server beside weston (KWin, GNOME Shell and
         # the X11 window managers of the same names are not these).
         self.kwin = self.desktop == "kwin-wayland"
-        self.gnome = self.desktop == "gnome-wayland"
+        # mutter on Wayland, under GNOME Shell or alone (plain_mutter): it places and stacks the
+        # windows the same way under both.
+        self.gnome = self.desktop in ("gnome-wayland", "mutter-wayland")
+        self.plain_mutter = self.desktop == "mutter-wayland"
         self.sway = self.wm == "sway"
         # A compositor nested in the X server holds the windows: only it gives the keyboard.
         self.nested = self.weston or self.kwin or self.gnome or self.sway
@@ -150,6 +156,9 @@ class Session:
             # A strip below weston's window, where the pointer can leave it and come back.
             strip = _STRIP if self.weston else 0
             screen = f"{int(width) * across}x{int(height) * tallest + strip}x{depth}"
+        if self.plain_mutter:
+            width, height, depth = self.screen.split("x")
+            screen = f"{int(width) * 2}x{height}x{depth}"
         self.display = self._start_xvfb(screen)
         # Tools (xdotool, import, xprop) talk to the X server; the program to its desktop.
         self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.tmp)
@@ -157,7 +166,7 @@ class Session:
             self.env.pop(v, None)
         self.program_env = dict(self.env, XDG_SESSION_TYPE="x11")
         self.x_env = self.env  # where the program's X windows are
-        if self.monitors == 2:
+        if self.monitors == 2 and not self.plain_mutter:
             width, height = self.screen_size()
             half = width // 2
             for i in range(2):
@@ -169,7 +178,9 @@ class Session:
             self._start_weston()
         if self.kwin:
             self._start_kwin()
-        if self.gnome:
+        if self.plain_mutter:
+            self._start_mutter()
+        elif self.gnome:
             self._start_gnome_shell()
         if self.sway:
             self._start_sway()
@@ -479,20 +490,73 @@ function disable() {}
     _GNOME_MENUS = (9, 10)  # Meta.WindowType's DROPDOWN_MENU, POPUP_MENU
 
     def _gnome_query(self):
-        answer = self._gnome_eval(self._GNOME_SCRIPT)
+        answer = self._mutter_host_query() if self.plain_mutter else self._gnome_eval(self._GNOME_SCRIPT)
         if answer is None:
-            raise RuntimeError("GNOME Shell does not answer")
+            raise RuntimeError(f"{'mutter' if self.plain_mutter else 'GNOME Shell'} does not answer")
         views = []
         for v in answer["views"]:
             if v["minimized"]:
                 continue
             popup = v["type"] in self._GNOME_MENUS
-            fl, ft, fr, fb = (0, 0, 0, 0) if popup or v["title"] == "kolmira" else self._QT_FRAME
+            # mutter lays out its monitors in their pixels: on one at scale 2 Qt's frame is twice as wide.
+            scale = int(v.get("scale", 1))
+            fl, ft, fr, fb = (0, 0, 0, 0) if popup or v["title"] == "kolmira" else \
+                tuple(f * scale for f in self._QT_FRAME)
             x, y, w, h = v["rect"]
             views.append({"role": "xdg_popup" if popup else "xdg_toplevel", "pid": v["pid"], "sid": 0,
                           "toplevel": not popup, "title": v["title"] or "", "rect": (x + fl, y + ft, w - fl - fr, h - ft - fb),
-                          "frame": (fl, ft, fr, fb), "offers": {o for o in v["offers"] if o}})
+                          "frame": (fl, ft, fr, fb), "offers": {o for o in v["offers"] if o},
+                          "monitor": v.get("monitor", 0), "scale": scale})
         return tuple(answer["area"]), views
+
+    # mutter run from its library by a script of the tests' (mutter_host.py), with the system's
+    # Python and its introspection bindings of mutter.
+    _MUTTER_HOST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "mutter_host.py")
+
+    def _start_mutter(self):
+        # mutter alone, as a compositor nested in the X server, on a session bus of its own, with
+        # two dummy monitors side by side of the screen's size in pixels: the first at scale 1,
+        # the second at scale 2 (960 x 540 of a 1920 x 1080 screen). mutter's default layout puts
+        # them side by side in their pixels, so that the X screen shows them one for one. Its
+        # default plugin reads no setting for animations, only mutter's debug switch: off, so that
+        # a window is where mutter says as soon as it says so.
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._bus("session", self.env)
+        width, height = self.screen.split("x")[:2]
+        socket = "kolmira-mutter"
+        typelibs = next(iter(glob.glob("/usr/lib/*/mutter-11")), "")
+        env = dict(self.env, GI_TYPELIB_PATH=typelibs, MUTTER_DEBUG_NUM_DUMMY_MONITORS="2",
+                   MUTTER_DEBUG_DUMMY_MONITOR_SCALES="1,2", MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width}x{height}",
+                   MUTTER_DEBUG_DISABLE_ANIMATIONS="1")
+        self.wm_log = os.path.join(self.tmp, "mutter.log")
+        with open(self.wm_log, "wb") as log:
+            mutter = subprocess.Popen(["/usr/bin/python3", self._MUTTER_HOST, "--wayland", "--nested", "--no-x11",
+                                       "--wayland-display", socket], env=env, stdout=log, stderr=subprocess.STDOUT)
+        self.procs.append(mutter)
+        self.wayland_env = dict(self.env, WAYLAND_DISPLAY=socket)
+        if not _wait(lambda: self._mutter_host_query() is not None, 30):
+            raise RuntimeError(f"mutter did not start:\n{_read(self.wm_log)[-2000:]}")
+        # mutter opens a window on the monitor the pointer is on: the first, as on a desktop
+        # whose pointer starts on its primary monitor.
+        self.xdotool("mousemove", int(width) // 2, int(height) // 2)
+        self.program_env = dict(self.wayland_env, XDG_SESSION_TYPE="wayland")
+        del self.program_env["DISPLAY"]
+
+    def _mutter_monitor(self, wid=None):
+        """mutter's monitor of the window (the primary without one): its rect, scale and work area."""
+        answer = self._mutter_host_query()
+        if answer is None:
+            raise RuntimeError("mutter does not answer")
+        index = self._view(wid)["monitor"] if wid is not None else 0
+        return answer["monitors"][max(index, 0)]
+
+    def _mutter_host_query(self):
+        """mutter's monitors and windows, topmost first, as mutter_host.py tells them (None: it
+        did not answer)."""
+        out = subprocess.run(["gdbus", "call", "--session", "--dest", "org.kolmira.MutterHost", "--object-path",
+                              "/org/kolmira/MutterHost", "--method", "org.kolmira.MutterHost.Query"],
+                             env=self.env, capture_output=True, text=True, timeout=30).stdout
+        m = re.match(r"\('(.*)',\)\s*$", out, re.S)
+        return json.loads(m[1].encode().decode("unicode_escape")) if m else None
 
     def _start_kwin(self):
         # KWin talks to its own session bus, reads and writes its settings under the session's
@@ -825,7 +889,9 @@ for (var i = 0; i < cs.length; i++) {
     def monitor(self, wid=None):
         """(x, y, width, height) of the monitor that holds the middle of the window (the first
         without one): of two side by side, one half of the screen; of outputs of several
-        scales, each of the screen's logical size."""
+        scales, each of the screen's logical size; on mutter, as it tells."""
+        if self.plain_mutter:
+            return tuple(self._mutter_monitor(wid)["rect"])
         width, height = self.screen_size()
         count = max(len(self.scales), 1) if self.wayland else self.monitors
         size = width if self.wayland else width // count
@@ -841,6 +907,8 @@ for (var i = 0; i < cs.length; i++) {
         width, height = self.screen_size()
         if self.kwin:
             return self._kwin_query()[0]
+        if self.plain_mutter:
+            return tuple(self._mutter_monitor(wid)["area"])
         if self.gnome:
             return self._gnome_query()[0]
         if self.sway:
@@ -859,7 +927,10 @@ for (var i = 0; i < cs.length; i++) {
         return left, top, min(x + w, mx + mw) - left, min(y + h, my + mh) - top
 
     def xdotool(self, *args):
-        return self.run(["xdotool"] + [str(a) for a in args])
+        args = [str(a) for a in args]
+        if self.gnome:
+            args = _as_motion(args)
+        return self.run(["xdotool"] + args)
 
     def free_point(self, wid):
         """A point of the window's client that no other window of the program's covers, frames
@@ -985,6 +1056,24 @@ for (var i = 0; i < cs.length; i++) {
         conversion (see tests/e2e/dialog_units_probe.cpp): a template's size, its base units or
         a control's rectangle by id name (res/resources.h)."""
         return self.run([PROBE] + list(args)).split()
+
+
+def _as_motion(args):
+    """xdotool's arguments with each move to a point made a move to beside it and a step of the
+    pointer onto it. Works round mutter 43 nested in an X server, which passes xdotool's move to
+    a point on to no Wayland client as motion, only its move by an offset (as a mouse moves): the
+    client takes a click where the last motion left the pointer. Can go once mutter passes the
+    first on too."""
+    out, i = [], 0
+    while i < len(args):
+        point = args[i + 1:i + 3] if args[i] == "mousemove" else []
+        if len(point) == 2 and all(re.fullmatch(r"-?\d+", v) for v in point):
+            out += ["mousemove", str(int(point[0]) - 1), point[1], "mousemove_relative", "1", "0"]
+            i += 3
+        else:
+            out.append(args[i])
+            i += 1
+    return out
 
 
 def _read(path):

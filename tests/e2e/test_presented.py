@@ -1,6 +1,6 @@
 """What the screen shows of the picture is, pixel for pixel, a full recomposition of the same
-frame, on X11 and on Wayland (at 100 % and 200 %, and moved between outputs of the two), after
-the picture is maximised, restored, hidden and shown again:
+frame, on X11 and on Wayland (at 100 % and 200 %, and moved between outputs of the two on sway
+and on mutter), after the picture is maximised, restored, hidden and shown again:
 a frame presents only what it changed, and every buffer it presents from has been repaired of
 what it missed. The program writes the recomposition on request (src/app/recomposition_check.h)."""
 
@@ -34,8 +34,8 @@ class PresentedTest(unittest.TestCase):
     def check(self, s, main, panel, folder, when):
         """The picture on the screen, less the panel's frame, against the recomposition."""
         px, py, pw, ph = s.geometry(panel)
-        if s.weston:
-            # weston draws the pointer into its output: it goes over the panel, which is left out
+        if s.weston or s.plain_mutter:
+            # weston and mutter draw the pointer into their output: it goes over the panel, which is left out
             s.xdotool("mousemove", *s.device(px + 8, py + 8)[:2])
         time.sleep(0.5)  # frames after the last change have shown
         width, height, want = recomposed(folder)
@@ -119,6 +119,9 @@ class PresentedTest(unittest.TestCase):
     def test_screen_shows_the_recomposed_frame_on_outputs_of_two_scales(self):
         # sway's two outputs side by side, the second at 200 %: the picture dragged onto it and
         # back is drawn anew at each one's scale.
+        if os.environ.get("KOLMIRA_SANITIZED"):
+            self.skipTest("the nested compositors answer too slowly under the sanitizers "
+                          "(tests/e2e/CMakeLists.txt)")
         with Session(desktop="sway-two-outputs", screen="1280x800x24") as s:
             folder = os.path.join(s.tmp, "check")
             os.mkdir(folder)
@@ -143,6 +146,71 @@ class PresentedTest(unittest.TestCase):
                     self.maximise_and_restore(s, main, panel, folder, where)
             s.key(main, "Escape")
             self.assertEqual(s.wait_exit(5), 0, s.output())
+
+    def test_a_drag_between_monitors_keeps_the_size_and_draws_in_the_monitors_pixels(self):
+        # mutter alone, its first monitor at scale 1 and the second at scale 2, laid out in
+        # their pixels: on the second the picture's 320 x 200 dialog units take twice the pixels,
+        # drawn at that size (a frame of the window's size in device pixels, shown one for one),
+        # not a frame of the first monitor's size blown up.
+        if os.environ.get("KOLMIRA_SANITIZED"):
+            self.skipTest("the nested compositors answer too slowly under the sanitizers "
+                          "(tests/e2e/CMakeLists.txt)")
+        with Session(desktop="mutter-wayland") as s:
+            folder = os.path.join(s.tmp, "check")
+            os.mkdir(folder)
+            s.program_env["KOLMIRA_TEST_DIR"] = folder
+            main = s.start()
+            panel = s.wait_window(PANEL)
+            time.sleep(1.5)
+            self.stop(s, panel, folder)
+            size = tuple(int(v) for v in s.probe("main"))
+            width, height = s.screen_size()
+            # Held by its middle and let go at the middle of the other monitor: wholly on it at
+            # either scale.
+            for where, to_x, scale in (("at the start", None, 1), ("on the second monitor", width * 3 // 2, 2),
+                                       ("back on the first", width // 2, 1)):
+                with self.subTest(where=where):
+                    if to_x is not None:
+                        drag(s, main, to_x, height // 2)
+                    self.assertTrue(until(lambda: s.monitor(main)[0] == (0 if scale == 1 else width), 5),
+                                    f"the picture at {s.geometry(main)}")
+                    self.assertTrue(until(lambda: s.geometry(main)[2:] == (size[0] * scale, size[1] * scale), 5),
+                                    f"{s.geometry(main)} at scale {scale} for {size}")
+                    self.assertEqual(s._view(main)["scale"], scale)
+                    # Told as its least and its greatest size, mutter offers no resize.
+                    self.assertNotIn("resize", s._view(main)["offers"])
+                    if SHOTS:
+                        s.screenshot(os.path.join(SHOTS, f"mutter-wayland-{where.replace(' ', '-')}.png"))
+                    self.check(s, main, panel, folder, where)
+                    if scale == 2:
+                        # Max Win fills this monitor, in its pixels, and Small Win gives the size back.
+                        Panel(s, panel).click("kMaxWinId")
+                        self.assertTrue(until(lambda: s.geometry(main) == s.work_area(main), 5),
+                                        f"maximised to {s.geometry(main)}, not {s.work_area(main)}")
+                        if SHOTS:
+                            s.screenshot(os.path.join(SHOTS, "mutter-wayland-maximised-on-the-second.png"))
+                        self.check(s, main, panel, folder, "maximised on the second monitor")
+                        Panel(s, panel).click("kSmallWinId")
+                        self.assertTrue(until(lambda: s.geometry(main)[2:] == (size[0] * 2, size[1] * 2), 5),
+                                        f"restored to {s.geometry(main)}")
+                        self.check(s, main, panel, folder, "restored on the second monitor")
+            s.key(main, "Escape")
+            self.assertEqual(s.wait_exit(5), 0, s.output())
+
+
+def drag(s, wid, x, y):
+    """Drags the window by a point of it until that point is at (x, y) on the screen, in steps,
+    as a hand does."""
+    sx, sy = s.free_point(wid)
+    s.xdotool("mousemove", sx, sy)
+    s.xdotool("mousedown", "1")
+    steps = 40
+    for step in range(1, steps + 1):
+        s.xdotool("mousemove", sx + round((x - sx) * step / steps), sy + round((y - sy) * step / steps))
+        time.sleep(0.02)
+    time.sleep(0.3)
+    s.xdotool("mouseup", "1")
+    time.sleep(0.5)
 
 
 if __name__ == "__main__":
