@@ -23,12 +23,18 @@ def _rect(r):
 
 
 def query(context):
-    """The work area of the primary monitor, the monitors, and the windows, topmost first."""
+    """The work area of the primary monitor, the monitors, and the windows shown, topmost first."""
     display = context.get_display()
     workspace = display.get_workspace_manager().get_active_workspace()
     monitors = [{"rect": _rect(display.get_monitor_geometry(i)), "scale": display.get_monitor_scale(i),
                  "area": _rect(workspace.get_work_area_for_monitor(i))} for i in range(display.get_n_monitors())]
-    windows = display.sort_windows_by_stacking(display.list_all_windows())
+    # A window is shown once its actor is, wholly: mutter makes the actor with the window, at
+    # the screen's corner, and places it and fades it in only once it has a picture.
+    def shown(w):
+        actor = w.get_compositor_private()
+        return actor is not None and actor.get_visible() and actor.get_opacity() == 255
+
+    windows = [w for w in display.sort_windows_by_stacking(display.list_all_windows()) if shown(w)]
     views = [{"pid": w.get_pid(), "title": w.get_title() or "", "minimized": w.props.minimized,
               "type": int(w.get_window_type()), "rect": _rect(w.get_frame_rect()), "monitor": w.get_monitor(),
               "scale": monitors[w.get_monitor()]["scale"] if w.get_monitor() >= 0 else 1,
