@@ -32,7 +32,7 @@ def query(context):
     # the screen's corner, and places it and fades it in only once it has a picture.
     def shown(w):
         actor = w.get_compositor_private()
-        return actor is not None and actor.get_visible() and actor.get_opacity() == 255
+        return actor is not None and actor.is_visible() and actor.get_opacity() == 255
 
     windows = [w for w in display.sort_windows_by_stacking(display.list_all_windows()) if shown(w)]
     views = [{"pid": w.get_pid(), "title": w.get_title() or "", "minimized": w.props.minimized,
