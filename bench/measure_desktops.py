@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """The running program on X11 and on Wayland side by side, as bench/measure_running.sh measures
 it on X11 alone: maximised, with the panel's maximum count at 1000 and the store filled, each
-run on a display of its own from tests/e2e/harness.py (Xvfb; for Wayland weston nested in it
-with the pixman renderer). For each run: the program's processor time, the display side's
-(weston and the Xvfb it draws into, or Xvfb alone), frames a second, and the peak resident
-memory of the program and of a bare maximised Qt window (bench/bare_window.cpp) on the same
-display. Runs are interleaved round by round (build, desktop, screen), and pinned: the program
-to one core, the display's servers to another.
+run on a display of its own from tests/e2e/harness.py (Xvfb, with a window manager or a
+Wayland compositor nested in it: any of its desktops). For each run: the program's processor
+time, the display side's (the compositor or window manager and the Xvfb it draws into), frames
+a second, and the peak resident memory of the program and of a bare maximised Qt window
+(bench/bare_window.cpp) on the same display. Runs are interleaved round by round (build,
+desktop, screen), and pinned: the program to one core, the display's servers to another.
 
   bench/measure_desktops.py BUILD [--before OTHER_BUILD] [--screens 1920x1080,3840x2160]
                             [--rounds 2] [--seconds 10] [--cores 2,3] [--hide-panel]
+                            [--desktops x11-openbox,wayland,i3,sway,kwin-x11,kwin-wayland]
 
+Each Wayland desktop's processor time is given as a ratio to its X11 counterpart in the run
+(sway to i3, KWin to KWin, GNOME Shell to GNOME Shell, weston to openbox or the bare X server).
 OTHER_BUILD is a build of another version (e.g. main's), measured in the same rounds. With
 --hide-panel the panel is hidden once the store is filled: the picture's cost alone. The e2e
 harness's KOLMIRA_E2E_DISPLAYS and KOLMIRA_E2E_SOCKET_PREFIX choose the displays and sockets."""
@@ -69,7 +72,7 @@ def drag_to_top(panel, slider):
 
 
 def servers(s):
-    """The display side's processes: weston and the Xvfb it draws into, or Xvfb."""
+    """The display side's processes: Xvfb, and the compositor or window manager with its buses."""
     return [p.pid for p in s.procs if p.poll() is None]
 
 
@@ -111,14 +114,21 @@ def run(build, desktop, screen, secs, cores, hide_panel=False):
 
 def bare(build, desktop, screen):
     with Session(desktop=desktop, screen=screen + "x24") as s:
-        p = subprocess.Popen([os.path.join(build, "bench", "kolmira_bare_window")], env=s.program_env,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # As the program runs there: sway's clients run as an unprivileged user.
+        p = subprocess.Popen(s.as_user + [os.path.join(build, "bench", "kolmira_bare_window")],
+                             env=s.program_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             time.sleep(4)
             return peak_rss_mb(p.pid)
         finally:
             p.kill()
             p.wait()
+
+
+# The X11 desktop each Wayland one is measured against: the same desktop's window manager on
+# X11, or for weston openbox (or no window manager) on the bare X server.
+X11_OF = {"wayland": ("x11-openbox", "x11"), "xwayland": ("x11-openbox", "x11"), "sway": ("i3",),
+          "kwin-wayland": ("kwin-x11",), "gnome-wayland": ("gnome-shell-x11",)}
 
 
 def main():
@@ -145,7 +155,7 @@ def main():
                 for desktop in desktops:
                     got = run(build, desktop, screen, args.seconds, cores, args.hide_panel)
                     results.setdefault((screen, name, desktop), []).append(got)
-                    print(f"round {r + 1} {screen} {name:6} {desktop:8} " +
+                    print(f"round {r + 1} {screen} {name:6} {desktop:15} " +
                           " ".join(f"{k}={v:.1f}" if isinstance(v, float) else f"{k}={v}" for k, v in got.items()),
                           flush=True)
             if not args.no_bare and r == 0:
@@ -158,16 +168,17 @@ def main():
         return statistics.median(x[field] for x in results[key]) if key in results else float("nan")
 
     print("\nmedians over the rounds; cpu and display side in % of one core, memory in MB")
-    print(f"{'screen':10} {'build':6} {'desktop':8} {'cpu':>6} {'display':>8} {'fps':>5} {'peakRSS':>8} "
-          f"{'bareQt':>7} {'wl/x11 cpu':>10}")
+    print(f"{'screen':10} {'build':6} {'desktop':15} {'cpu':>6} {'display':>8} {'fps':>5} {'peakRSS':>8} "
+          f"{'bareQt':>7} {'window':>10} {'wl/x11 cpu':>16}")
     for screen in screens:
         for name, _ in builds:
             for desktop in desktops:
                 key = (screen, name, desktop)
-                ratio = med(key, "cpu") / med((screen, name, "x11"), "cpu") if desktop != "x11" else float("nan")
-                print(f"{screen:10} {name:6} {desktop:8} {med(key, 'cpu'):6.1f} {med(key, 'server'):8.1f} "
+                x11 = next((d for d in X11_OF.get(desktop, ()) if d in desktops), None)
+                ratio = f"{med(key, 'cpu') / med((screen, name, x11), 'cpu'):.2f} /{x11}" if x11 else ""
+                print(f"{screen:10} {name:6} {desktop:15} {med(key, 'cpu'):6.1f} {med(key, 'server'):8.1f} "
                       f"{med(key, 'fps'):5.1f} {med(key, 'rss'):8.1f} {med((screen, 'bare', desktop), 'rss'):7.1f} "
-                      f"{ratio:10.2f}")
+                      f"{results[key][0]['window'] if key in results else '':>10} {ratio:>16}")
 
 
 if __name__ == "__main__":
