@@ -77,6 +77,19 @@ class PresentedTest(unittest.TestCase):
                 return
         raise AssertionError("the picture does not hold still")
 
+    def begin(self, s):
+        """Starts the program with its recompositions asked for in a folder of the session's; the
+        picture stopped once shown. (main, panel, folder)."""
+        folder = os.path.join(s.tmp, "check")
+        os.mkdir(folder)
+        os.chmod(folder, 0o777)  # where the program runs as another user (sway)
+        s.program_env["KOLMIRA_TEST_DIR"] = folder
+        main = s.start()
+        panel = s.wait_window(PANEL)
+        time.sleep(1.5)
+        self.stop(s, panel, folder)
+        return main, panel, folder
+
     def maximise_and_restore(self, s, main, panel, folder, where):
         Panel(s, panel).click("kMaxWinId")
         self.assertTrue(until(lambda: s.geometry(main) == s.work_area(main), 5), f"maximised {where}")
@@ -92,13 +105,7 @@ class PresentedTest(unittest.TestCase):
         for desktop, scales in (("x11-openbox", None), ("wayland", None), ("wayland", (2,))):
             with self.subTest(desktop=desktop, scales=scales), \
                     Session(desktop=desktop, screen="1280x800x24", scales=scales) as s:
-                folder = os.path.join(s.tmp, "check")
-                os.mkdir(folder)
-                s.program_env["KOLMIRA_TEST_DIR"] = folder
-                main = s.start()
-                panel = s.wait_window(PANEL)
-                time.sleep(1.5)
-                self.stop(s, panel, folder)
+                main, panel, folder = self.begin(s)
                 self.check(s, main, panel, folder, "at the start")
                 Panel(s, panel).click("kMaxWinId")
                 self.assertTrue(until(lambda: s.geometry(main)[2:] == s.work_area()[2:], 5), "maximised")
@@ -123,14 +130,7 @@ class PresentedTest(unittest.TestCase):
             self.skipTest("the nested compositors answer too slowly under the sanitizers "
                           "(tests/e2e/CMakeLists.txt)")
         with Session(desktop="sway-two-outputs", screen="1280x800x24") as s:
-            folder = os.path.join(s.tmp, "check")
-            os.mkdir(folder)
-            os.chmod(folder, 0o777)  # the program runs as another user there
-            s.program_env["KOLMIRA_TEST_DIR"] = folder
-            main = s.start()
-            panel = s.wait_window(PANEL)
-            time.sleep(1.5)
-            self.stop(s, panel, folder)
+            main, panel, folder = self.begin(s)
             for way, output, scale in ((0, 0, 1), (1, 1, 2), (-1, 0, 1)):
                 if way:
                     s.drag_to_next_output(main, way)
@@ -156,13 +156,7 @@ class PresentedTest(unittest.TestCase):
             self.skipTest("the nested compositors answer too slowly under the sanitizers "
                           "(tests/e2e/CMakeLists.txt)")
         with Session(desktop="mutter-wayland") as s:
-            folder = os.path.join(s.tmp, "check")
-            os.mkdir(folder)
-            s.program_env["KOLMIRA_TEST_DIR"] = folder
-            main = s.start()
-            panel = s.wait_window(PANEL)
-            time.sleep(1.5)
-            self.stop(s, panel, folder)
+            main, panel, folder = self.begin(s)
             size = tuple(int(v) for v in s.probe("main"))
             width, height = s.screen_size()
             # Held by its middle and let go at the middle of the other monitor: wholly on it at
