@@ -24,7 +24,6 @@
 
 #include "platform/application.h"
 #include "platform/compositor_placement.h"
-#include "platform/frame_title.h"
 #include "platform/host_widget.h"
 #include "platform/icon.h"
 #include "platform/system_menu.h"
@@ -678,7 +677,6 @@ void Window::ShowNow() {
   }
   host_->setProperty(kHiddenAt, QVariant());
   host_->show();
-  detail::FitTitleToQtFrame(host_);
   if (OnWayland() && host_->windowHandle() && !host_->property(kWatchesItsFrame).toBool()) {
     host_->setProperty(kWatchesItsFrame, true);
     new MinimisedByItsFrame(host_);
