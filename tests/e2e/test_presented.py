@@ -165,7 +165,8 @@ class PresentedTest(unittest.TestCase):
                                        ("back on the first", width // 2, 1)):
                 with self.subTest(where=where):
                     if to_x is not None:
-                        drag(s, main, to_x, height // 2)
+                        s.drag(s.free_point(main), (to_x, height // 2), steps=40)
+                        time.sleep(0.5)
                     self.assertTrue(until(lambda: s.monitor(main)[0] == (0 if scale == 1 else width), 5),
                                     f"the picture at {s.geometry(main)}")
                     self.assertTrue(until(lambda: s.geometry(main)[2:] == (size[0] * scale, size[1] * scale), 5),
@@ -190,21 +191,6 @@ class PresentedTest(unittest.TestCase):
                         self.check(s, main, panel, folder, "restored on the second monitor")
             s.key(main, "Escape")
             self.assertEqual(s.wait_exit(5), 0, s.output())
-
-
-def drag(s, wid, x, y):
-    """Drags the window by a point of it until that point is at (x, y) on the screen, in steps,
-    as a hand does."""
-    sx, sy = s.free_point(wid)
-    s.xdotool("mousemove", sx, sy)
-    s.xdotool("mousedown", "1")
-    steps = 40
-    for step in range(1, steps + 1):
-        s.xdotool("mousemove", sx + round((x - sx) * step / steps), sy + round((y - sy) * step / steps))
-        time.sleep(0.02)
-    time.sleep(0.3)
-    s.xdotool("mouseup", "1")
-    time.sleep(0.5)
 
 
 if __name__ == "__main__":
