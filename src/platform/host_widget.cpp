@@ -310,7 +310,17 @@ void HostWidget::mouseMoveEvent(QMouseEvent* e) {
 void HostWidget::closeEvent(QCloseEvent* e) {
   // The window's table decides; only Destroy really closes it.
   e->ignore();
-  Dispatch(msg::Close, 0, 0);
+  if (!OnWayland()) {
+    Dispatch(msg::Close, 0, 0);
+    return;
+  }
+  // Taken from the queue. Qt 6.4's Wayland client calls QWindow::close() for the compositor's
+  // close request from inside its dispatch of the compositor's events, which its shm backing
+  // store also runs in the middle of a paint while the compositor still holds every buffer: a
+  // window destroyed there (the panel goes with the picture) frees that backing store under the
+  // paint. A close asked by the program itself goes through QWindow::close() too, and looks the
+  // same. Can go once Qt queues the compositor's close (6.8 still calls it from the listener).
+  QCoreApplication::postEvent(this, new MessageEvent(kPostedMessage, msg::Close, 0, 0, nullptr));
 }
 
 void HostWidget::keyPressEvent(QKeyEvent* e) {

@@ -349,13 +349,6 @@ class OnDesktop(unittest.TestCase):
             # An X11 window manager's close (its taskbar's or its window menu's), asked for by hand.
             ways["close request"] = lambda s, main, panel: s.run(["wmctrl", "-i", "-c", hex(main)])
         for name, end in ways.items():
-            if name == "Alt+F4" and DESKTOP == "mutter-wayland":
-                with self.subTest(way=name):
-                    # Known fault, not yet mended: there the program ends by a segmentation fault
-                    # in Qt's Wayland backing store (getBuffer, reading a broken buffer list)
-                    # about one close in two, on two cores; the other ways of ending are clean.
-                    self.skipTest("the program crashes at mutter's close on two monitors of two scales")
-                continue
             with self.subTest(way=name), self.session() as s:
                 main, panel = self.start(s)
                 end(s, main, panel)
