@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScreen>
 #include <QTimerEvent>
 #include <QWidget>
 #include <QWindow>
@@ -272,6 +273,50 @@ class SwayMove : public QObject {
   int tries_ = 0;
 };
 
+// mutter (43) places a new window by the size it has on a monitor of scale 1, and only on moving
+// it onto a monitor of scale 2 doubles it, about its top-left corner, without keeping it on the
+// screen: a panel it places below the picture there reaches past the screen's bottom. Told a
+// window's parent again (xdg_toplevel.set_parent, the same one), it lays the window out once
+// more and keeps it on the screen. So the parent is told again each time the window enters
+// another monitor (Qt's window changes screen as the compositor tells it so, after the move).
+// Works round mutter 43's meta_window_wayland_main_monitor_changed, which resizes without the
+// constraints; goes when mutter places a window by its size on the monitor it goes to.
+//
+// That layout keeps the window to its size limits, which Qt 6.4 tells without the frame it
+// draws round the window (the limits are of the window's geometry, frame included): mutter would
+// keep only the window less its frame's height on the screen. A window of fixed size is told its
+// framed size first, and committed, so that the layout takes it. Works round Qt 6.4's
+// QWaylandXdgSurface::setSizeHints; goes with the first.
+void TellParentOnEachScreen(QWidget* window) {
+  static constexpr char kWatched[] = "kolmiraParentOnEachScreen";
+  QWindow* handle = window->windowHandle();
+  if (window->property(kWatched).toBool()) return;
+  window->setProperty(kWatched, true);
+  QObject::connect(handle, &QWindow::screenChanged, window, [window, handle] {
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    auto toplevel = [native](QWindow* w) {
+      return w ? static_cast<wl_proxy*>(native->nativeResourceForWindow("xdg_toplevel", w))
+               : nullptr;
+    };
+    wl_proxy* self = window->isVisible() ? toplevel(handle) : nullptr;
+    auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", handle));
+    if (!self || !surface) return;
+    // xdg_toplevel's requests, in the order xdg-shell.xml gives them.
+    constexpr std::uint32_t kSetParent = 1, kSetMaxSize = 7, kSetMinSize = 8;
+    const std::uint32_t version = wl_proxy_get_version(self);
+    const QMargins frame = handle->frameMargins();
+    if (handle->minimumSize() == handle->maximumSize() && !frame.isNull()) {
+      const QSize framed = handle->minimumSize().grownBy(frame);
+      for (const std::uint32_t request : {kSetMaxSize, kSetMinSize})
+        wl_proxy_marshal_flags(self, request, nullptr, version, 0, framed.width(), framed.height());
+      wl_surface_commit(surface);
+    }
+    const QWidget* owner = window->parentWidget();
+    wl_proxy_marshal_flags(self, kSetParent, nullptr, version, 0,
+                           owner ? toplevel(owner->window()->windowHandle()) : nullptr);
+  });
+}
+
 // The place the program gave: Qt forgets it when the window is hidden (it cannot learn where
 // the compositor has the window), so it is kept from the first showing.
 QPoint PlaceGiven(QWidget* window) {
@@ -286,6 +331,10 @@ void TellCompositorThePlace(QWidget* window) {
   if (!OnWayland() || !window->windowHandle()) return;
   if (SwayOffered()) {
     new SwayMove(window, PlaceGiven(window));
+    return;
+  }
+  if (Globals::Get().gtk) {
+    TellParentOnEachScreen(window);
     return;
   }
   org_kde_plasma_shell* shell = Globals::Get().plasma;

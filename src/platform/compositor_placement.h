@@ -12,7 +12,8 @@ namespace platform::detail {
 // another way: KWin offers KDE's plasma-shell protocol to every client and moves a window to the
 // place its surface names there; sway moves a window its IPC socket names. A window the program
 // has placed is told that place each time it is shown (its surface is made anew at each
-// showing). Elsewhere (weston, mutter: no such way) nothing.
+// showing). mutter takes no place, but is told a window's parent again once it has shown the
+// window, which keeps it on the screen there. Elsewhere (weston: no such way) nothing.
 void TellCompositorThePlace(QWidget* window);
 // The program has moved the window: its next showing tells the new place.
 void PlaceChanged(QWidget* window);
