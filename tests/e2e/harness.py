@@ -541,6 +541,13 @@ function disable() {}
         self.program_env = dict(self.wayland_env, XDG_SESSION_TYPE="wayland")
         del self.program_env["DISPLAY"]
 
+    def mutter_monitors(self):
+        """The rects (x, y, width, height) of mutter's monitors, in its order: the first at scale 1."""
+        answer = self._mutter_host_query()
+        if answer is None:
+            raise RuntimeError("mutter does not answer")
+        return [tuple(m["rect"]) for m in answer["monitors"]]
+
     def _mutter_monitor(self, wid=None):
         """mutter's monitor of the window (the primary without one): its rect, scale and work area."""
         answer = self._mutter_host_query()
@@ -782,7 +789,12 @@ for (var i = 0; i < cs.length; i++) {
         return [v for v in self.views() if v["role"] == "xdg_popup" and v["pid"] == self.program.pid]
 
     # -- the program
-    def start(self):
+    def start(self, monitor=0):
+        """Starts the program; on mutter alone, on its monitor of that index (see mutter_monitors)."""
+        if monitor:
+            # mutter opens a new window on the monitor the pointer is on.
+            x, y, w, h = self.mutter_monitors()[monitor]
+            self.xdotool("mousemove", x + w // 2, y + h // 2)
         # What the program writes to the terminal, both streams in the order written, goes to a
         # file: a pipe nobody reads while it runs would stall a long sanitizer report.
         self.program_log = open(os.path.join(self.tmp, "program.out"), "w+b")

@@ -17,8 +17,8 @@ class OnDesktop(unittest.TestCase):
     def session(self, screen="1920x1080x24"):
         return Session(desktop=DESKTOP, screen=screen)
 
-    def start(self, s):
-        main = s.start()
+    def start(self, s, monitor=0):
+        main = s.start(monitor)
         panel = s.wait_window(PANEL)
         self.assertIsNotNone(panel, "the panel appears")
         time.sleep(float(os.environ.get("SETTLE", "0.5")))
@@ -44,17 +44,27 @@ class OnDesktop(unittest.TestCase):
         return s.screenshot().pixel(px + (left + right) // 2, py + (top + bottom) // 2)
 
     def test_picture_and_whole_panel_on_screens_of_any_size(self):
-        for screen in ("800x600x24", "1024x768x24", "1366x768x24", "1920x1080x24"):
-            with self.subTest(screen=screen), self.session(screen) as s:
-                main, panel = self.start(s)
-                width, height = s.screen_size()
+        # On the screen, and on mutter alone also on its monitor of scale 2 at 1920 x 1080 (960 x
+        # 540): the smallest there on which each window fits, though not both beside each other.
+        rows = [(screen, 0) for screen in ("800x600x24", "1024x768x24", "1366x768x24", "1920x1080x24")]
+        if DESKTOP == "mutter-wayland":
+            rows.append(("1920x1080x24", 1))
+        for screen, monitor in rows:
+            with self.subTest(screen=screen, monitor=monitor), self.session(screen) as s:
+                main, panel = self.start(s, monitor)
+                # Where it opens: the screen, or that monitor of mutter's.
+                bounds = s.mutter_monitors()[monitor] if monitor else (0, 0, *s.screen_size())
+                width, height = bounds[2:]
+
+                def wholly_there(wid):
+                    (x, y, w, h), (fl, ft, fr, fb), (bx, by, bw, bh) = s.geometry(wid), s.frame(wid), bounds
+                    return bx <= x - fl and by <= y - ft and x + w + fr <= bx + bw and y + h + fb <= by + bh
+
                 px, py, pw, ph = s.geometry(panel)
                 left, top, right, bottom = s.frame(panel)
-                self.assertTrue(px - left >= 0 and py - top >= 0 and px + pw + right <= width
-                                and py + ph + bottom <= height, f"panel at {(px, py, pw, ph)} on {screen}")
+                self.assertTrue(wholly_there(panel), f"panel at {(px, py, pw, ph)} on {screen}, monitor {monitor}")
                 mx, my, mw, mh = s.geometry(main)
-                self.assertTrue(mx >= 0 and my >= 0 and mx + mw <= width and my + mh <= height,
-                                f"picture at {(mx, my, mw, mh)} on {screen}")
+                self.assertTrue(wholly_there(main), f"picture at {(mx, my, mw, mh)} on {screen}, monitor {monitor}")
                 if len(s.scales) > 1:
                     # Each wholly on one output: none shows split between two scales.
                     for wid in (main, panel):
@@ -64,7 +74,9 @@ class OnDesktop(unittest.TestCase):
                                         oy <= y - ft and y + h + fb <= oy + oh,
                                         f"{s.title(wid)} at {(x, y, w, h)} on the output at {(ox, oy, ow, oh)}")
                 sl, st, sr, sb = Panel(s, panel).rect("kSampleId")
-                sample = (px + (sl + sr) // 2, py + (st + sb) // 2)
+                # Laid out in logical pixels; mutter alone tells its windows in its monitors' pixels.
+                scale = s._view(panel)["scale"] if s.plain_mutter else 1
+                sample = (px + (sl + sr) * scale // 2, py + (st + sb) * scale // 2)
                 # A compositing window manager shows a new window once it has composited it.
                 self.assertTrue(until(lambda: s.screenshot().pixel(*sample) == GREY, 5), "the panel is drawn")
                 # The picture shows where the panel leaves it uncovered: the widest strip of it
@@ -89,8 +101,21 @@ class OnDesktop(unittest.TestCase):
                                     f"the panel's frame {(fl, ft, fr, fb)} over the picture {(mx, my, mw, mh)}")
                 self.assertTrue(until(lambda: translucent_rectangles(s.screenshot().crop(l, t, r, b))[0] > 0, 5),
                                 "the picture is in view")
+                shot = os.path.join(SHOTS, f"{DESKTOP}-{screen}{'-scale2' if monitor else ''}")
                 if SHOTS:
-                    s.screenshot(os.path.join(SHOTS, f"{DESKTOP}-{screen}.png"))
+                    s.screenshot(shot + ".png")
+                if s.gnome:
+                    # mutter places the panel anew each time it is shown: shown again, it is
+                    # still wholly there (on its monitor of scale 2 it placed the panel by its
+                    # size at scale 1, then doubled it past the bottom).
+                    for shown in (False, True):
+                        s.xdotool("mousemove", *s.free_point(main), "click", "3")
+                        self.assertTrue(until(lambda: s.is_viewable(panel) == shown), "the toggle")
+                        time.sleep(0.5)  # not a double-click with what follows
+                    self.assertTrue(until(lambda: wholly_there(panel), 2),
+                                    f"panel shown again at {s.geometry(panel)} on {screen}, monitor {monitor}")
+                    if SHOTS:
+                        s.screenshot(shot + "-again.png")
                 ax, ay, aw, ah = s.work_area(main)
                 if not _places_every_window(s) and pw + left + right <= ax + aw - (mx + mw):
                     # Beside the picture where there is room on its monitor (a compositor that
