@@ -273,20 +273,17 @@ class SwayMove : public QObject {
   int tries_ = 0;
 };
 
-// mutter (43) places a new window by the size it has on a monitor of scale 1, and only on moving
-// it onto a monitor of scale 2 doubles it, about its top-left corner, without keeping it on the
-// screen: a panel it places below the picture there reaches past the screen's bottom. Told a
-// window's parent again (xdg_toplevel.set_parent, the same one), it lays the window out once
-// more and keeps it on the screen. So the parent is told again each time the window enters
-// another monitor (Qt's window changes screen as the compositor tells it so, after the move).
-// Works round mutter 43's meta_window_wayland_main_monitor_changed, which resizes without the
-// constraints; goes when mutter places a window by its size on the monitor it goes to.
+// mutter 43 doubles a window that enters a monitor of scale 2 about its top-left corner, out of
+// its constraints (meta_window_wayland_main_monitor_changed): the panel it placed below the
+// picture at its size at scale 1 then runs past the screen's bottom. Told the window's parent
+// again, the same one, mutter lays the window out once more, on the screen. Qt changes the
+// window's screen once the compositor says the window has entered it, so this is done once for
+// each monitor entered: the layout keeps the window on that monitor. Can go when mutter
+// constrains the window it rescales.
 //
-// That layout keeps the window to its size limits, which Qt 6.4 tells without the frame it
-// draws round the window (the limits are of the window's geometry, frame included): mutter would
-// keep only the window less its frame's height on the screen. A window of fixed size is told its
-// framed size first, and committed, so that the layout takes it. Works round Qt 6.4's
-// QWaylandXdgSurface::setSizeHints; goes with the first.
+// That layout holds the window to its size limits, which Qt 6.4 gives less the frame it draws
+// (QWaylandXdgSurface::setSizeHints), so mutter would keep the window less its frame's height on
+// the screen: a window of fixed size is first told its framed size. Goes with the above.
 void TellParentOnEachScreen(QWidget* window) {
   static constexpr char kWatched[] = "kolmiraParentOnEachScreen";
   QWindow* handle = window->windowHandle();
