@@ -598,26 +598,38 @@ function disable() {}
     def _scale_kwin_outputs(self, socket, width, height):
         """Gives each of KWin's outputs a window on the X server of the screen's size at its scale,
         side by side (KWin opens them all of one size at the X screen's corner, and takes the
-        size of its window as its output's mode), then their scales, as a user does in the
-        display settings (kscreen-doctor, through KDE's output management protocol)."""
+        size of its window as its output's mode), then their scales and places, as a user does in
+        the display settings (kscreen-doctor, through KDE's output management protocol)."""
         title = re.escape(f'"KDE Wayland Compositor ({socket})')
         windows = sorted(int(m[1], 16) for m in re.finditer(rf"(0x[0-9a-f]+) {title}",
                                                              self.run(["xwininfo", "-root", "-children"])))
         if len(windows) != len(self.scales):
             raise RuntimeError(f"KWin opened {len(windows)} outputs, not {len(self.scales)}")
-        left, modes = 0, []
-        for wid, scale in zip(windows, self.scales):  # in the order KWin made the outputs
+        left = 0
+        for i, (wid, scale) in enumerate(zip(windows, self.scales)):  # in the order KWin made the outputs
             self.xdotool("windowsize", wid, width * scale, height * scale)
-            self.xdotool("windowmove", wid, left, 0)
-            modes.append((left, 0, width * scale, height * scale))
+            # Works round KWin 5.27's nested backend, which takes a point of an output's window
+            # at (the point on the X screen - the window's place in its parent + the output's
+            # place) / the output's scale: right at scale 1, and elsewhere only for an output at
+            # the origin. The window of an output at another scale goes into a parent of its own,
+            # placed so that this is the output's point. (Can go once KWin takes the point at
+            # its offset in the window / the scale + the output's place.)
+            shift = width * i * (scale - 1)
+            if shift:
+                parent = _x_window(self.display, shift, 0, left - shift + width * scale, height * scale)
+                self.xdotool("windowreparent", wid, parent)
+                self.xdotool("windowmove", wid, left - shift, 0)
+            else:
+                self.xdotool("windowmove", wid, left, 0)
             left += width * scale
 
         def outputs():
             answer = self._kwin_query()
             return answer and (answer[2], answer[0])
 
-        if not _wait(lambda: (outputs() or [None])[0] == modes, 10):
-            raise RuntimeError(f"KWin's outputs are at {outputs()}, not {modes}")
+        modes = [(width * scale, height * scale) for scale in self.scales]
+        if not _wait(lambda: [o[2:] for o in (outputs() or [[]])[0]] == modes, 10):
+            raise RuntimeError(f"KWin's outputs are at {outputs()}, not of the sizes {modes}")
         # kscreen-doctor's backend runs in its launcher, as in a Plasma session: libkscreen 5.27's
         # Wayland backend run inside kscreen-doctor (its default here) crashes as it applies a
         # change. The launcher runs here first: the bus would start it without the compositor's
@@ -628,9 +640,8 @@ function disable() {}
         launcher = glob.glob("/usr/lib/*/libexec/kf5/kscreen_backend_launcher")[0]
         self.procs.append(subprocess.Popen([launcher], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         self.run(["gdbus", "wait", "--session", "--timeout", "10", "org.kde.KScreen"])
-        # Only what changes: kscreen-doctor waits on for a change that changes nothing.
-        self.run(["kscreen-doctor"] + [f"output.X11-{i}.scale.{s}" for i, s in enumerate(self.scales) if s != 1],
-                 env=env)
+        self.run(["kscreen-doctor"] + [f"output.X11-{i}.scale.{s}" for i, s in enumerate(self.scales)] +
+                 [f"output.X11-{i}.position.{width * i},0" for i in range(len(self.scales))], env=env)
         want = [(width * i, 0, width, height) for i in range(len(self.scales))]
         if not _wait(lambda: outputs() == (want, want), 10):
             raise RuntimeError(f"KWin's outputs and their work areas are at {outputs()}, not {want}")
@@ -1113,6 +1124,27 @@ for (var i = 0; i < cs.length; i++) {
         conversion (see tests/e2e/dialog_units_probe.cpp): a template's size, its base units or
         a control's rectangle by id name (res/resources.h)."""
         return self.run([PROBE] + list(args)).split()
+
+
+def _x_window(display, x, y, width, height):
+    """A plain window on the X server, shown, that stays until the server ends; its id."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype, x11.XOpenDisplay.argtypes = ctypes.c_void_p, [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype, x11.XDefaultRootWindow.argtypes = ctypes.c_ulong, [ctypes.c_void_p]
+    x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+    x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+        [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+    for f in ("XMapWindow", "XSetCloseDownMode"):
+        getattr(x11, f).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise RuntimeError(f"no X server at {display}")
+    wid = x11.XCreateSimpleWindow(connection, x11.XDefaultRootWindow(connection), x, y, width, height, 0, 0, 0)
+    x11.XMapWindow(connection, wid)
+    x11.XSetCloseDownMode(connection, 1)  # RetainPermanent: the window outlives the connection
+    x11.XCloseDisplay(connection)
+    return wid
 
 
 def _as_motion(args):
