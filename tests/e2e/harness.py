@@ -71,14 +71,14 @@ class Image:
 # window manager); the window managers of the desktops people run, on X11: i3 (a tiler),
 # Xfce's xfwm4 with its compositor off and on, KDE's KWin, GNOME's mutter alone and as
 # gnome-shell, xfwm4 and i3 also on two monitors side by side; and on Wayland the compositors
-# of KDE Plasma (KWin) and GNOME (GNOME Shell), and sway, also on two outputs side by side, the
-# second at 200 %; and mutter alone on two monitors, the second at scale 2.
+# of KDE Plasma (KWin) and GNOME (GNOME Shell), and sway, KWin and sway also on two outputs side
+# by side, the second at 200 %; and mutter alone on two monitors, the second at scale 2.
 WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston", "xwayland": "weston",
                    "i3": "i3", "i3-two-monitors": "i3", "xfwm4": "xfwm4", "xfwm4-compositor": "xfwm4",
                    "xfwm4-two-monitors": "xfwm4", "kwin-x11": "kwin", "mutter-x11": "mutter",
                    "gnome-shell-x11": "gnome-shell",
                    "kwin-wayland": "kwin", "gnome-wayland": "gnome-shell", "sway": "sway",
-                   "sway-two-outputs": "sway", "mutter-wayland": "mutter"}
+                   "sway-two-outputs": "sway", "mutter-wayland": "mutter", "kwin-wayland-two-outputs": "kwin"}
 DESKTOPS = tuple(WINDOW_MANAGERS)
 # The kinds of display, directly and nested, and the Wayland compositors beside weston: where
 # the display going away is tried (another X11 window manager changes nothing of how the X
@@ -88,7 +88,8 @@ DISPLAY_KINDS = ("x11-openbox", "x11", "wayland", "xwayland", "kwin-wayland", "g
 SANITIZED_DESKTOPS = DISPLAY_KINDS[:4]
 # The Wayland compositors other than weston, on which the program is a Wayland client. (mutter
 # alone is not tried for the display going away: it is GNOME Shell's compositor.)
-NESTED_WAYLAND = ("kwin-wayland", "gnome-wayland", "sway", "sway-two-outputs", "mutter-wayland")
+NESTED_WAYLAND = ("kwin-wayland", "gnome-wayland", "sway", "sway-two-outputs", "mutter-wayland",
+                  "kwin-wayland-two-outputs")
 DESKTOP = os.environ.get("KOLMIRA_DESKTOP", "x11")
 # What the desktop's session tells its programs it is (XDG_CURRENT_DESKTOP).
 _CURRENT_DESKTOP = {"i3": "i3", "xfwm4": "XFCE", "kwin": "KDE", "mutter": "GNOME", "gnome-shell": "GNOME"}
@@ -127,7 +128,7 @@ class Session:
         self.weston = self.wm == "weston"
         # The Wayland compositors nested in the X server beside weston (KWin, GNOME Shell and
         # the X11 window managers of the same names are not these).
-        self.kwin = self.desktop == "kwin-wayland"
+        self.kwin = self.desktop in ("kwin-wayland", "kwin-wayland-two-outputs")
         # mutter on Wayland, under GNOME Shell or alone (plain_mutter): it places and stacks the
         # windows the same way under both.
         self.gnome = self.desktop in ("gnome-wayland", "mutter-wayland")
@@ -138,9 +139,10 @@ class Session:
         # How the program is started: sway and its clients refuse to run as root.
         self.as_user = []
         self.screen = screen
-        # weston and sway: one output of the screen's size for each scale, side by side, each in
-        # a window of its own on the X server, of its size in device pixels.
-        self.scales = tuple(scales or ((1, 2) if self.desktop == "sway-two-outputs" else ()))
+        # weston, sway and KWin: one output of the screen's size for each scale, side by side,
+        # each in a window of its own on the X server, of its size in device pixels.
+        two = ("sway-two-outputs", "kwin-wayland-two-outputs")
+        self.scales = tuple(scales or ((1, 2) if self.desktop in two else ()))
         self.procs = []
         self.program = None
         self.program_log = None
@@ -148,6 +150,14 @@ class Session:
 
     # -- set-up
     def __enter__(self):
+        try:
+            return self._set_up()
+        except BaseException:
+            # What did start ends with the session that did not (a with-block's exit never runs).
+            self.__exit__(None, None, None)
+            raise
+
+    def _set_up(self):
         screen = self.screen
         if self.weston or self.scales:
             width, height, depth = self.screen.split("x")
@@ -578,20 +588,79 @@ function disable() {}
         self.kwin_log = os.path.join(self.tmp, "kwin.log")
         env = dict(self.env, XDG_CONFIG_HOME=os.path.join(self.tmp, "config"),
                    QT_LOGGING_RULES="kwin_scripting.debug=true")
+        outputs = ["--output-count", str(len(self.scales))] if self.scales else []
         with open(self.kwin_log, "w") as log:
             kwin = subprocess.Popen([binary, "--x11-display", self.display, "--width", width, "--height", height,
                                      "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities",
-                                     "--socket", socket], env=env, stdout=log, stderr=subprocess.STDOUT)
+                                     "--socket", socket] + outputs, env=env, stdout=log, stderr=subprocess.STDOUT)
         self.procs.append(kwin)
         self.wayland_env = dict(self.env, WAYLAND_DISPLAY=socket)
         if not _wait(lambda: os.path.exists(os.path.join(self.tmp, socket)) and self._kwin_query() is not None, 20):
             raise RuntimeError("KWin did not start")
+        if len(self.scales) > 1:
+            self._scale_kwin_outputs(socket, int(width), int(height))
         self.program_env = dict(self.wayland_env, XDG_SESSION_TYPE="wayland")
         del self.program_env["DISPLAY"]
 
+    def _scale_kwin_outputs(self, socket, width, height):
+        """Gives each of KWin's outputs a window on the X server of the screen's size at its scale,
+        side by side (KWin opens them all of one size at the X screen's corner, and takes the
+        size of its window as its output's mode), then their scales and places, as a user does in
+        the display settings (kscreen-doctor, through KDE's output management protocol)."""
+        title = re.escape(f'"KDE Wayland Compositor ({socket})')
+        windows = sorted(int(m[1], 16) for m in re.finditer(rf"(0x[0-9a-f]+) {title}",
+                                                             self.run(["xwininfo", "-root", "-children"])))
+        if len(windows) != len(self.scales):
+            raise RuntimeError(f"KWin opened {len(windows)} outputs, not {len(self.scales)}")
+        left = 0
+        for i, (wid, scale) in enumerate(zip(windows, self.scales)):  # in the order KWin made the outputs
+            self.xdotool("windowsize", wid, width * scale, height * scale)
+            # Works round KWin 5.27's nested backend, which takes a point of an output's window
+            # at (the point on the X screen - the window's place in its parent + the output's
+            # place) / the output's scale: right at scale 1, and elsewhere only for an output at
+            # the origin. The window of an output at another scale goes into a parent of its own,
+            # placed so that this is the output's point. (Can go once KWin takes the point at
+            # its offset in the window / the scale + the output's place.)
+            shift = width * i * (scale - 1)
+            if shift:
+                parent = _x_window(self.display, shift, 0, left - shift + width * scale, height * scale)
+                self.xdotool("windowreparent", wid, parent)
+                self.xdotool("windowmove", wid, left - shift, 0)
+            else:
+                self.xdotool("windowmove", wid, left, 0)
+            left += width * scale
+
+        def outputs():
+            answer = self._kwin_query()
+            return answer and (answer[2], answer[0])
+
+        modes = [(width * scale, height * scale) for scale in self.scales]
+        if not _wait(lambda: [o[2:] for o in (outputs() or [[]])[0]] == modes, 10):
+            raise RuntimeError(f"KWin's outputs are at {outputs()}, not of the sizes {modes}")
+        # kscreen-doctor's backend runs in its launcher, as in a Plasma session: libkscreen 5.27's
+        # Wayland backend run inside kscreen-doctor (its default here) crashes as it applies a
+        # change. The launcher runs here first: the bus would start it without the compositor's
+        # socket. (Can go once that backend applies a change in process.)
+        env = dict(self.wayland_env, QT_QPA_PLATFORM="wayland", KSCREEN_BACKEND="KWayland",
+                   KSCREEN_BACKEND_INPROCESS="0")
+        del env["DISPLAY"]
+        launcher = glob.glob("/usr/lib/*/libexec/kf5/kscreen_backend_launcher")[0]
+        self.procs.append(subprocess.Popen([launcher], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        self.run(["gdbus", "wait", "--session", "--timeout", "10", "org.kde.KScreen"])
+        self.run(["kscreen-doctor"] + [f"output.X11-{i}.scale.{s}" for i, s in enumerate(self.scales)] +
+                 [f"output.X11-{i}.position.{width * i},0" for i in range(len(self.scales))], env=env)
+        want = [(width * i, 0, width, height) for i in range(len(self.scales))]
+        if not _wait(lambda: outputs() == (want, want), 10):
+            raise RuntimeError(f"KWin's outputs and their work areas are at {outputs()}, not {want}")
+
     _KWIN_SCRIPT = """
-var area = workspace.clientArea(KWin.MaximizeArea, workspace.activeScreen, workspace.currentDesktop);
-print("KOLMIRA-AREA " + area.x + " " + area.y + " " + area.width + " " + area.height);
+print("KOLMIRA-BEGIN");
+for (var i = 0; i < workspace.numScreens; i++) {
+  var area = workspace.clientArea(KWin.MaximizeArea, i, workspace.currentDesktop);
+  var screen = workspace.clientArea(KWin.ScreenArea, i, workspace.currentDesktop);
+  print("KOLMIRA-AREA " + [area.x, area.y, area.width, area.height, screen.x, screen.y, screen.width,
+                           screen.height].join(" "));
+}
 var cs = workspace.clientList();
 for (var i = 0; i < cs.length; i++) {
   var c = cs[i];
@@ -624,12 +693,13 @@ for (var i = 0; i < cs.length; i++) {
         return text[max(start, 0):text.index(f"KOLMIRA-END {tag}\n")]
 
     def _kwin_query(self):
-        """KWin's windows and work area (None: it did not answer)."""
+        """KWin's work areas of its outputs, its windows, and its outputs (None: it did not answer)."""
         text = self.kwin_script(self._KWIN_SCRIPT)
         if text is None:
             return None
-        text = text[text.rindex("KOLMIRA-AREA "):]
-        area = tuple(int(float(v)) for v in re.match(r"KOLMIRA-AREA (\S+) (\S+) (\S+) (\S+)", text).groups())
+        text = text[text.rindex("KOLMIRA-BEGIN"):]
+        found = [tuple(int(float(v)) for v in line.split()) for line in re.findall(r"KOLMIRA-AREA (.*)", text)]
+        areas, screens = [a[:4] for a in found], [a[4:] for a in found]
         views = []
         for line in re.findall(r"KOLMIRA-VIEW\t(.*)", text):
             f = line.split("\t")
@@ -643,7 +713,7 @@ for (var i = 0; i < cs.length; i++) {
                                       "frame": (bx - x, by - y, x + w - bx - bw, y + h - by - bh),
                                       "offers": {a for a, v in zip(("resize", "maximize", "minimize"), f[11:14])
                                                  if v == "true"}}))
-        return area, [v for _, v in sorted(views, key=lambda v: -v[0])]
+        return areas, [v for _, v in sorted(views, key=lambda v: -v[0])], screens
 
     def _start_weston(self):
         width, height = self.screen.split("x")[:2]
@@ -917,15 +987,13 @@ for (var i = 0; i < cs.length; i++) {
         """(x, y, width, height) of the monitor of the window (see monitor), less the desktop's
         panels."""
         width, height = self.screen_size()
-        if self.kwin:
-            return self._kwin_query()[0]
         if self.plain_mutter:
             return tuple(self._mutter_monitor(wid)["area"])
         if self.gnome:
             return self._gnome_query()[0]
-        if self.sway:
+        if self.sway or self.kwin:
             mx, my, _, _ = self.monitor(wid)
-            areas = self._sway_query()[0]
+            areas = (self._kwin_query() if self.kwin else self._sway_query())[0]
             return next((a for a in areas if a[0] <= mx < a[0] + a[2] and a[1] <= my < a[1] + a[3]), areas[0])
         if self.weston:
             panel = next((v for v in self.views() if v["title"].startswith("panel for output")), None)
@@ -1068,6 +1136,27 @@ for (var i = 0; i < cs.length; i++) {
         conversion (see tests/e2e/dialog_units_probe.cpp): a template's size, its base units or
         a control's rectangle by id name (res/resources.h)."""
         return self.run([PROBE] + list(args)).split()
+
+
+def _x_window(display, x, y, width, height):
+    """A plain window on the X server, shown, that stays until the server ends; its id."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype, x11.XOpenDisplay.argtypes = ctypes.c_void_p, [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype, x11.XDefaultRootWindow.argtypes = ctypes.c_ulong, [ctypes.c_void_p]
+    x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+    x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+        [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+    for f in ("XMapWindow", "XSetCloseDownMode"):
+        getattr(x11, f).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise RuntimeError(f"no X server at {display}")
+    wid = x11.XCreateSimpleWindow(connection, x11.XDefaultRootWindow(connection), x, y, width, height, 0, 0, 0)
+    x11.XMapWindow(connection, wid)
+    x11.XSetCloseDownMode(connection, 1)  # RetainPermanent: the window outlives the connection
+    x11.XCloseDisplay(connection)
+    return wid
 
 
 def _as_motion(args):

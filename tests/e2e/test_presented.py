@@ -1,6 +1,6 @@
 """What the screen shows of the picture is, pixel for pixel, a full recomposition of the same
-frame, on X11 and on Wayland (at 100 % and 200 %, and moved between outputs of the two on sway
-and on mutter), after the picture is maximised, restored, hidden and shown again:
+frame, on X11 and on Wayland (at 100 % and 200 %, and moved between outputs of the two on sway,
+KWin and mutter), after the picture is maximised, restored, hidden and shown again:
 a frame presents only what it changed, and every buffer it presents from has been repaired of
 what it missed. The program writes the recomposition on request (src/app/recomposition_check.h)."""
 
@@ -51,6 +51,9 @@ class PresentedTest(unittest.TestCase):
         if s.monitor(panel) == s.monitor(main):
             cx, cy, _ = s.device(px - fl, py - ft)
             covered = (cx - dx, cy - dy, cx - dx + (pw + fl + fr) * scale, cy - dy + (ph + ft + fb) * scale)
+        # What the panel's place leaves out is not compared, whichever of the two is above.
+        hidden = max(0, min(covered[2], w) - max(covered[0], 0)) * max(0, min(covered[3], h) - max(covered[1], 0))
+        self.assertLessEqual(hidden, w * h * 3 // 4, f"{when}: the panel's place leaves a quarter of the picture to compare")
         wrong = 0
         first = None
         for row in range(h):
@@ -98,6 +101,14 @@ class PresentedTest(unittest.TestCase):
         self.assertTrue(until(lambda: s.geometry(main)[2:] == (480, 325), 5), f"restored {where}")
         self.check(s, main, panel, folder, f"restored {where}")
 
+    def move_below(self, s, panel, main):
+        """Drags the panel by its title bar to below the picture's row, on its output."""
+        px, py, pw, _ = s.geometry(panel)
+        ft = s.frame(panel)[1]
+        _, my, _, mh = s.geometry(main)
+        s.drag((px + pw // 2, py - ft // 2), (px + pw // 2, my + mh + 40 + ft // 2))
+        self.assertTrue(until(lambda: s.geometry(panel)[1] - ft > my + mh, 5), f"the panel at {s.geometry(panel)}")
+
     def test_screen_shows_the_recomposed_frame(self):
         # weston's output at 200 % too, where the picture is drawn in device pixels (weston 10
         # sends no leave for an output a surface is dragged off, so Qt 6.4 keeps the scale of the
@@ -124,28 +135,33 @@ class PresentedTest(unittest.TestCase):
                 self.assertEqual(s.wait_exit(5), 0, s.output())
 
     def test_screen_shows_the_recomposed_frame_on_outputs_of_two_scales(self):
-        # sway's two outputs side by side, the second at 200 %: the picture dragged onto it and
-        # back is drawn anew at each one's scale.
+        # sway's and KWin's two outputs side by side, the second at 200 %: the picture dragged
+        # onto it and back is drawn anew at each one's scale.
         if os.environ.get("KOLMIRA_SANITIZED"):
             self.skipTest("the nested compositors answer too slowly under the sanitizers "
                           "(tests/e2e/CMakeLists.txt)")
-        with Session(desktop="sway-two-outputs", screen="1280x800x24") as s:
-            main, panel, folder = self.begin(s)
-            for way, output, scale in ((0, 0, 1), (1, 1, 2), (-1, 0, 1)):
-                if way:
-                    s.drag_to_next_output(main, way)
-                where = f"on output {output}, at {scale}"
-                self.assertEqual((s.monitor(main)[0], s.geometry(main)[2:]), (output * 1280, (480, 325)), where)
-                self.check(s, main, panel, folder, where)
-                self.assertEqual(recomposed(folder)[:2], (480 * scale, 325 * scale), where)
-                if SHOTS:
-                    s.screenshot(os.path.join(SHOTS, f"presented-output{output}-{way}.png"))
-                if way >= 0:
-                    # Back on the first output the picture is dragged above its panel (sway
-                    # raises it), which a maximised picture then hides.
-                    self.maximise_and_restore(s, main, panel, folder, where)
-            s.key(main, "Escape")
-            self.assertEqual(s.wait_exit(5), 0, s.output())
+        for desktop in ("sway-two-outputs", "kwin-wayland-two-outputs"):
+            with self.subTest(desktop=desktop), Session(desktop=desktop, screen="1280x800x24") as s:
+                main, panel, folder = self.begin(s)
+                for way, output, scale in ((0, 0, 1), (1, 1, 2), (-1, 0, 1)):
+                    if way < 0:
+                        # The drag back leaves the picture where the panel is; the panel goes
+                        # below it first (KWin keeps it above the picture, sway raises the picture).
+                        self.move_below(s, panel, main)
+                    if way:
+                        s.drag_to_next_output(main, way)
+                    where = f"on output {output}, at {scale}"
+                    self.assertEqual((s.monitor(main)[0], s.geometry(main)[2:]), (output * 1280, (480, 325)), where)
+                    self.check(s, main, panel, folder, where)
+                    self.assertEqual(recomposed(folder)[:2], (480 * scale, 325 * scale), where)
+                    if SHOTS:
+                        s.screenshot(os.path.join(SHOTS, f"presented-{desktop}-output{output}-{way}.png"))
+                    if way >= 0:
+                        # Back on the first output sway has raised the dragged picture above its
+                        # panel, which a maximised picture would then hide.
+                        self.maximise_and_restore(s, main, panel, folder, where)
+                s.key(main, "Escape")
+                self.assertEqual(s.wait_exit(5), 0, s.output())
 
     def test_a_drag_between_monitors_keeps_the_size_and_draws_in_the_monitors_pixels(self):
         # mutter alone, its first monitor at scale 1 and the second at scale 2, laid out in
