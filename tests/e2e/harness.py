@@ -72,8 +72,10 @@ class Image:
 # Xfce's xfwm4 with its compositor off and on, KDE's KWin, GNOME's mutter alone and as
 # gnome-shell, xfwm4 and i3 also on two monitors side by side; and on Wayland the compositors
 # of KDE Plasma (KWin) and GNOME (GNOME Shell), and sway, KWin and sway also on two outputs side
-# by side, the second at 200 %; and mutter alone on two monitors, the second at scale 2.
+# by side, the second at 200 %, as weston is; and mutter alone on two monitors, the second at
+# scale 2.
 WINDOW_MANAGERS = {"x11-openbox": "openbox", "x11": None, "wayland": "weston", "xwayland": "weston",
+                   "wayland-two-outputs": "weston",
                    "i3": "i3", "i3-two-monitors": "i3", "xfwm4": "xfwm4", "xfwm4-compositor": "xfwm4",
                    "xfwm4-two-monitors": "xfwm4", "kwin-x11": "kwin", "mutter-x11": "mutter",
                    "gnome-shell-x11": "gnome-shell",
@@ -123,7 +125,7 @@ class Session:
         # Two monitors side by side, each half of the screen; mutter alone has two of the
         # screen's size in pixels, the second at scale 2 (see _start_mutter).
         self.monitors = 2 if self.desktop.endswith("-two-monitors") or self.desktop == "mutter-wayland" else 1
-        self.wayland = self.desktop == "wayland" or self.desktop in NESTED_WAYLAND  # the program a Wayland client
+        self.wayland = self.desktop in ("wayland", "wayland-two-outputs") or self.desktop in NESTED_WAYLAND  # the program a Wayland client
         self.xwayland = self.desktop == "xwayland"  # the program an X client of weston's X server
         self.weston = self.wm == "weston"
         # The Wayland compositors nested in the X server beside weston (KWin, GNOME Shell and
@@ -141,7 +143,7 @@ class Session:
         self.screen = screen
         # weston, sway and KWin: one output of the screen's size for each scale, side by side,
         # each in a window of its own on the X server, of its size in device pixels.
-        two = ("sway-two-outputs", "kwin-wayland-two-outputs")
+        two = ("wayland-two-outputs", "sway-two-outputs", "kwin-wayland-two-outputs")
         self.scales = tuple(scales or ((1, 2) if self.desktop in two else ()))
         self.procs = []
         self.program = None
@@ -996,9 +998,12 @@ for (var i = 0; i < cs.length; i++) {
             areas = (self._kwin_query() if self.kwin else self._sway_query())[0]
             return next((a for a in areas if a[0] <= mx < a[0] + a[2] and a[1] <= my < a[1] + a[3]), areas[0])
         if self.weston:
-            panel = next((v for v in self.views() if v["title"].startswith("panel for output")), None)
+            # weston's desktop shell puts a panel at the top of each output.
+            mx, my, mw, mh = self.monitor(wid)
+            panel = next((v for v in self.views() if v["title"].startswith("panel for output")
+                          and mx <= v["rect"][0] < mx + mw), None)
             top = panel["rect"][3] if panel else 0
-            return 0, top, width, height - top
+            return mx, my + top, mw, mh - top
         out = self.run(["xprop", "-root", "_NET_WORKAREA"], check=False)
         m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
         x, y, w, h = (int(v) for v in m.groups()) if m else (0, 0, width, height)

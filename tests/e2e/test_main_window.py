@@ -251,12 +251,12 @@ class OnDesktop(unittest.TestCase):
                 s.drag_to_next_output(main)
                 self.assertNotEqual(s.monitor(main), first, "dragged onto the next output")
                 self.assertEqual(s.geometry(main)[2:], (w, h), "dragged onto the next output")
-                area = s.work_area(main)
-                self.assertEqual(area[:2], s.monitor(main)[:2])
+                there, area = s.monitor(main), s.work_area(main)
+                self.assertTrue(_within(area, there), f"the work area {area} on the output at {there}")
                 Panel(s, s.wait_window(PANEL)).click("kMaxWinId")
                 self.assertTrue(until(lambda: s.geometry(main) == area), f"maximised to {s.geometry(main)}")
                 Panel(s, s.wait_window(PANEL)).click("kSmallWinId")
-                self.assertTrue(until(lambda: s.geometry(main)[2:] == (w, h) and s.monitor(main)[:2] == area[:2]),
+                self.assertTrue(until(lambda: s.geometry(main)[2:] == (w, h) and s.monitor(main) == there),
                                 f"restored to {s.geometry(main)}")
                 s.drag_to_next_output(main, -1)
                 self.assertEqual((s.monitor(main), s.geometry(main)[2:]), (first, (w, h)), "dragged back")
@@ -438,6 +438,12 @@ def _size_hints(s, wid):
 
 def _near(p, q, slack):
     return abs(p[0] - q[0]) <= slack and abs(p[1] - q[1]) <= slack
+
+
+def _within(inner, outer):
+    """Whether the rect (x, y, width, height) inner lies wholly in outer."""
+    (x, y, w, h), (ox, oy, ow, oh) = inner, outer
+    return ox <= x and oy <= y and x + w <= ox + ow and y + h <= oy + oh
 
 
 if __name__ == "__main__":
