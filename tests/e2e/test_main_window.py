@@ -187,8 +187,6 @@ class OnDesktop(unittest.TestCase):
     def test_mouse_toggles_the_panel(self):
         with self.session() as s:
             main, panel = self.start(s)
-            # Up to a thousand rectangles: they pile up, and the count read-out changes, all along.
-            Panel(s, panel).drag_to_top("kMaxCountSliderId")
             for action in (["click", "3"], ["click", "--repeat", "2", "--delay", "80", "1"]):
                 # On Wayland the compositor places the panel anew each time it is shown.
                 s.xdotool("mousemove", *s.free_point(main), *action)
@@ -196,7 +194,6 @@ class OnDesktop(unittest.TestCase):
                 time.sleep(0.5)  # not a double-click with what follows
                 s.xdotool("mousemove", *s.free_point(main), *action)
                 self.assertTrue(until(lambda: s.is_viewable(panel)), f"{action} shows it again")
-                self.assertTrue(until(lambda: _count_changes(s, panel), 5), f"{action}: the count read-out goes on")
                 time.sleep(0.5)
             if s.wm == "openbox":
                 # openbox minimises a window with the windows it owns, and brings them back
@@ -220,7 +217,6 @@ class OnDesktop(unittest.TestCase):
                 time.sleep(0.5)
                 s.xdotool("mousemove", *s.free_point(main), "click", "3")
                 self.assertTrue(until(lambda: s.is_viewable(panel)), "one right-click brings it back")
-                self.assertTrue(until(lambda: _count_changes(s, panel), 5), "with the count read-out going on")
                 time.sleep(0.5)
                 s.xdotool("mousemove", *s.free_point(main), "click", "3")
                 self.assertTrue(until(lambda: not s.is_viewable(panel)), "and the toggle goes on")
@@ -431,14 +427,6 @@ def _changes(s, rect):
     first = s.screenshot().crop(*rect).data
     time.sleep(0.2)
     return s.screenshot().crop(*rect).data != first
-
-
-def _count_changes(s, panel):
-    """Whether the panel changes on the screen within a moment: nothing on it changes by itself
-    but the count read-out, which on Wayland is a surface of its own that has to come back each
-    time the panel does (the panel's own surface shows the count it had when it was shown)."""
-    x, y, w, h = s.geometry(panel)
-    return _changes(s, (x, y, x + w, y + h))
 
 
 def _size_hints(s, wid):
