@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
 #include <QWindow>
@@ -276,42 +277,77 @@ class SwayMove : public QObject {
 // mutter 43 doubles a window that enters a monitor of scale 2 about its top-left corner, out of
 // its constraints (meta_window_wayland_main_monitor_changed): the panel it placed below the
 // picture at its size at scale 1 then runs past the screen's bottom. Told the window's parent
-// again, the same one, mutter lays the window out once more, on the screen. Qt changes the
-// window's screen once the compositor says the window has entered it, so this is done once for
-// each monitor entered: the layout keeps the window on that monitor. Can go when mutter
+// again, the same one, mutter lays the window out once more, on the screen. Can go when mutter
 // constrains the window it rescales.
 //
 // That layout holds the window to its size limits, which Qt 6.4 gives less the frame it draws
 // (QWaylandXdgSurface::setSizeHints), so mutter would keep the window less its frame's height on
 // the screen: a window of fixed size is first told its framed size. Goes with the above.
-void TellParentOnEachScreen(QWidget* window) {
-  static constexpr char kWatched[] = "kolmiraParentOnEachScreen";
+void LayOutAgain(QWidget* window) {
   QWindow* handle = window->windowHandle();
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  auto toplevel = [native](QWindow* w) {
+    return w ? static_cast<wl_proxy*>(native->nativeResourceForWindow("xdg_toplevel", w)) : nullptr;
+  };
+  wl_proxy* self = window->isVisible() && handle ? toplevel(handle) : nullptr;
+  auto* surface =
+      self ? static_cast<wl_surface*>(native->nativeResourceForWindow("surface", handle)) : nullptr;
+  if (!self || !surface) return;
+  // xdg_toplevel's requests, in the order xdg-shell.xml gives them.
+  constexpr std::uint32_t kSetParent = 1, kSetMaxSize = 7, kSetMinSize = 8;
+  const std::uint32_t version = wl_proxy_get_version(self);
+  const QMargins frame = handle->frameMargins();
+  if (handle->minimumSize() == handle->maximumSize() && !frame.isNull()) {
+    const QSize framed = handle->minimumSize().grownBy(frame);
+    for (const std::uint32_t request : {kSetMaxSize, kSetMinSize})
+      wl_proxy_marshal_flags(self, request, nullptr, version, 0, framed.width(), framed.height());
+    wl_surface_commit(surface);
+  }
+  const QWidget* owner = window->parentWidget();
+  wl_proxy_marshal_flags(self, kSetParent, nullptr, version, 0,
+                         owner ? toplevel(owner->window()->windowHandle()) : nullptr);
+}
+
+// A window shown again on a monitor of scale 2 keeps the screen Qt had for it, so no change of
+// screen tells of it: it is laid out again right after its first paint. mutter takes requests in
+// order, so it has mapped, placed and doubled the window by the time it reads this one.
+class LayOutOnceShown : public QObject {
+ public:
+  explicit LayOutOnceShown(QWidget* window) : QObject(window), window_(window) {
+    window->windowHandle()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* handle = static_cast<QWindow*>(o);
+    if (e->type() == QEvent::Expose && handle->isExposed()) {
+      handle->removeEventFilter(this);
+      // After the paint this exposure brings.
+      QTimer::singleShot(0, this, [this, handle] {
+        if (handle->devicePixelRatio() != 1) LayOutAgain(window_);
+        deleteLater();
+      });
+    } else if (e->type() == QEvent::Hide) {
+      handle->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+// Qt changes the window's screen once the compositor says the window has entered it, so a window
+// is laid out again once for each monitor it enters, and once each showing (above).
+void LayOutOnEachScreen(QWidget* window) {
+  static constexpr char kWatched[] = "kolmiraLayOutOnEachScreen";
+  // Only an owned window is placed by mutter against another.
+  if (window->parentWidget()) new LayOutOnceShown(window);
   if (window->property(kWatched).toBool()) return;
   window->setProperty(kWatched, true);
-  QObject::connect(handle, &QWindow::screenChanged, window, [window, handle] {
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    auto toplevel = [native](QWindow* w) {
-      return w ? static_cast<wl_proxy*>(native->nativeResourceForWindow("xdg_toplevel", w))
-               : nullptr;
-    };
-    wl_proxy* self = window->isVisible() ? toplevel(handle) : nullptr;
-    auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", handle));
-    if (!self || !surface) return;
-    // xdg_toplevel's requests, in the order xdg-shell.xml gives them.
-    constexpr std::uint32_t kSetParent = 1, kSetMaxSize = 7, kSetMinSize = 8;
-    const std::uint32_t version = wl_proxy_get_version(self);
-    const QMargins frame = handle->frameMargins();
-    if (handle->minimumSize() == handle->maximumSize() && !frame.isNull()) {
-      const QSize framed = handle->minimumSize().grownBy(frame);
-      for (const std::uint32_t request : {kSetMaxSize, kSetMinSize})
-        wl_proxy_marshal_flags(self, request, nullptr, version, 0, framed.width(), framed.height());
-      wl_surface_commit(surface);
-    }
-    const QWidget* owner = window->parentWidget();
-    wl_proxy_marshal_flags(self, kSetParent, nullptr, version, 0,
-                           owner ? toplevel(owner->window()->windowHandle()) : nullptr);
-  });
+  QObject::connect(window->windowHandle(), &QWindow::screenChanged, window,
+                   [window] { LayOutAgain(window); });
 }
 
 // The place the program gave: Qt forgets it when the window is hidden (it cannot learn where
@@ -331,7 +367,7 @@ void TellCompositorThePlace(QWidget* window) {
     return;
   }
   if (Globals::Get().gtk) {
-    TellParentOnEachScreen(window);
+    LayOutOnEachScreen(window);
     return;
   }
   org_kde_plasma_shell* shell = Globals::Get().plasma;

@@ -52,6 +52,12 @@ class OnDesktop(unittest.TestCase):
         for screen, monitor in rows:
             with self.subTest(screen=screen, monitor=monitor), self.session(screen) as s:
                 main, panel = self.start(s, monitor)
+                if monitor:
+                    # mutter doubles a window on its monitor of scale 2 a moment after placing it
+                    # at its size at scale 1 (on two cores, after the start's settling): the
+                    # panel, as tall as the picture at this font, is first taken at its size there.
+                    self.assertTrue(until(lambda: s.geometry(panel)[3] == s.geometry(main)[3], 10),
+                                    f"the panel {s.geometry(panel)} at the picture's scale {s.geometry(main)}")
                 # Where it opens: the screen, or that monitor of mutter's.
                 bounds = s.mutter_monitors()[monitor] if monitor else (0, 0, *s.screen_size())
                 width, height = bounds[2:]
