@@ -63,8 +63,8 @@ class OnDesktop(unittest.TestCase):
                 width, height = bounds[2:]
 
                 def wholly_there(wid):
-                    (x, y, w, h), (fl, ft, fr, fb), (bx, by, bw, bh) = s.geometry(wid), s.frame(wid), bounds
-                    return bx <= x - fl and by <= y - ft and x + w + fr <= bx + bw and y + h + fb <= by + bh
+                    (x, y, w, h), (fl, ft, fr, fb) = s.geometry(wid), s.frame(wid)
+                    return _within((x - fl, y - ft, w + fl + fr, h + ft + fb), bounds)
 
                 px, py, pw, ph = s.geometry(panel)
                 left, top, right, bottom = s.frame(panel)
