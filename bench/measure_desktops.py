@@ -59,18 +59,6 @@ def frame_thread(pid):
     return None
 
 
-def drag_to_top(panel, slider):
-    x, y = panel.thumb(slider)
-    _, top, _, _ = panel.rect(slider)
-    panel.s.xdotool("mousemove", x, y)
-    panel.s.xdotool("mousedown", "1")
-    end = panel.y + top - 40
-    for step in range(1, 11):
-        panel.s.xdotool("mousemove", x, y + (end - y) * step // 10)
-        time.sleep(0.03)
-    panel.s.xdotool("mouseup", "1")
-
-
 def servers(s):
     """The display side's processes: Xvfb, and the compositor or window manager with its buses."""
     return [p.pid for p in s.procs if p.poll() is None]
@@ -89,7 +77,7 @@ def run(build, desktop, screen, secs, cores, hide_panel=False):
         panel.click("kMaxWinId")
         time.sleep(1.5)
         panel = Panel(s, s.wait_window(PANEL))  # the panel may have moved
-        drag_to_top(panel, "kMaxCountSliderId")
+        panel.drag_to_top("kMaxCountSliderId")
         time.sleep(20)  # a thousand frames at 60 Hz fill the store
         if hide_panel:
             panel = Panel(s, s.wait_window(PANEL))

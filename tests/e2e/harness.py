@@ -1253,11 +1253,16 @@ class Panel:
 
     def drag_to_bottom(self, slider):
         """Presses the thumb and drags it past the end of its track, in steps, as a hand does."""
+        self._drag_thumb(slider, self.y + self.rect(slider)[3] + 40)
+
+    def drag_to_top(self, slider):
+        """Presses the thumb and drags it past the top of its track."""
+        self._drag_thumb(slider, self.y + self.rect(slider)[1] - 40)
+
+    def _drag_thumb(self, slider, end):
         x, y = self.thumb(slider)
-        _, _, _, bottom = self.rect(slider)
         self.s.xdotool("mousemove", x, y)
         self.s.xdotool("mousedown", "1")
-        end = self.y + bottom + 40
         for step in range(1, 11):
             self.s.xdotool("mousemove", x, y + (end - y) * step // 10)
             time.sleep(0.03)
