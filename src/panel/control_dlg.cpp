@@ -92,6 +92,7 @@ void ControlDlg::DoDataExchange() {
   Bind(kCycleIntervalTextId, cycleIntervalText);
   Bind(kCycleStatusTextId, cycleStatusText);
   Bind(kRectCountTextId, rectCountText);
+  rectCountText.ChangesEachFrame();
   Bind(kRedCentreTextId, redCentreText);
   Bind(kRedWidthTextId, redWidthText);
   Bind(kGreenCentreTextId, greenCentreText);

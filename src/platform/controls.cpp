@@ -4,6 +4,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/application.h"
+#include "platform/label_surface.h"
 #include "platform/scroll_bar_widget.h"
 
 namespace platform {
@@ -45,13 +46,18 @@ void ScrollBar::Describe(std::string_view name, const Label& valueLabel) {
 void Label::SetText(const std::string& text) {
   if (!w_) return;
   const QString now = QString::fromStdString(text);
-  const bool changed = now != w_->text();
+  if (now == w_->text()) return;
+  if (eachFrame_ && !surface_) surface_ = detail::LabelSurfaceFor(w_);
   detail::SetStaticText(w_, now);
+  if (surface_) {
+    detail::PaintLabelSurface(surface_);
+    return;
+  }
   // On Wayland the dialog is committed now, not from a later paint: a text set within a frame
   // (the count read-out is) then reaches the compositor in one message with the frame's
   // picture, and the compositor's answers to both (the buffers it lets go) come back together,
   // which wakes Qt's Wayland event threads and this one once a frame instead of twice.
-  if (changed && OnWayland() && w_->isVisible()) w_->repaint();
+  if (OnWayland() && w_->isVisible()) w_->repaint();
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QWindow>
 #include <string>
 #include <string_view>
 
@@ -40,12 +41,17 @@ class Label {
  public:
   bool Bound() const { return !w_.isNull(); }
   void SetText(const std::string& text);
+  // The text changes with every frame (a count read-out): on Wayland a new one is shown on a
+  // surface of the label's own, and repaints nothing else of the dialog.
+  void ChangesEachFrame() { eachFrame_ = true; }
 
   void Attach(QLabel* w) { w_ = w; }
   QLabel* widget() const { return w_.data(); }
 
  private:
   QPointer<QLabel> w_;
+  bool eachFrame_ = false;
+  QPointer<QWindow> surface_;
 };
 
 }  // namespace platform

@@ -245,7 +245,7 @@ void WaylandCanvas::Attach(Buffer& b, std::span<const Rect> devicePixels) {
   }
   wl_surface_commit(surface);
   b.busy = true;
-  wl_display_flush(display_);
+  if (flush_) wl_display_flush(display_);
 }
 
 }  // namespace platform::detail

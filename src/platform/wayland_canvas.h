@@ -57,6 +57,10 @@ class WaylandCanvas {
   bool Shown() const { return shown_; }
   // Called (from Qt's dispatch of the connection) each time that becomes so.
   void WhenShown(std::function<void()> shown) { whenShown_ = std::move(shown); }
+  // Presents are left in the connection for Qt to send, which it does before its event loop
+  // waits: those made within a frame then reach the compositor in one message with the
+  // frame's picture, and are answered together (one wake-up of Qt's threads, not two).
+  void LeaveFlushToQt() { flush_ = false; }
 
  private:
   struct Buffer;
@@ -79,6 +83,7 @@ class WaylandCanvas {
   CanvasBuffer canvas_;
   wl_callback* firstFrame_ = nullptr;  // asked on a new surface, until answered
   bool shown_ = false;
+  bool flush_ = true;
   std::function<void()> whenShown_;
 };
 

@@ -193,6 +193,9 @@ class OnDesktop(unittest.TestCase):
     def test_mouse_toggles_the_panel(self):
         with self.session() as s:
             main, panel = self.start(s)
+            # Up to a thousand rectangles: the count read-out changes with every frame.
+            Panel(s, panel).drag_to_top("kMaxCountSliderId")
+            to_top = False
             for action in (["click", "3"], ["click", "--repeat", "2", "--delay", "80", "1"]):
                 # On Wayland the compositor places the panel anew each time it is shown.
                 s.xdotool("mousemove", *s.free_point(main), *action)
@@ -200,6 +203,8 @@ class OnDesktop(unittest.TestCase):
                 time.sleep(0.5)  # not a double-click with what follows
                 s.xdotool("mousemove", *s.free_point(main), *action)
                 self.assertTrue(until(lambda: s.is_viewable(panel)), f"{action} shows it again")
+                self.assertTrue(_count_follows(s, panel, to_top), f"{action}: the count read-out goes on")
+                to_top = not to_top
                 time.sleep(0.5)
             if s.wm == "openbox":
                 # openbox minimises a window with the windows it owns, and brings them back
@@ -223,6 +228,7 @@ class OnDesktop(unittest.TestCase):
                 time.sleep(0.5)
                 s.xdotool("mousemove", *s.free_point(main), "click", "3")
                 self.assertTrue(until(lambda: s.is_viewable(panel)), "one right-click brings it back")
+                self.assertTrue(_count_follows(s, panel, to_top), "with the count read-out going on")
                 time.sleep(0.5)
                 s.xdotool("mousemove", *s.free_point(main), "click", "3")
                 self.assertTrue(until(lambda: not s.is_viewable(panel)), "and the toggle goes on")
@@ -433,6 +439,19 @@ def _changes(s, rect):
     first = s.screenshot().crop(*rect).data
     time.sleep(0.2)
     return s.screenshot().crop(*rect).data != first
+
+
+def _count_follows(s, panel, to_top):
+    """Whether the count read-out goes on once the maximum count is dragged to the top or the
+    bottom of its track: the store then grows or shrinks by one a frame, and nothing else on the
+    panel changes. (In the steady state the count only flips between two values, which a
+    compositor that shows every other frame never shows.) On Wayland the read-out is a surface of
+    its own, which has to come back each time the panel does; the panel's own surface keeps the
+    count it had when it was shown."""
+    p = Panel(s, panel)
+    (p.drag_to_top if to_top else p.drag_to_bottom)("kMaxCountSliderId")
+    x, y, w, h = s.geometry(panel)
+    return until(lambda: _changes(s, (x, y, x + w, y + h)), 5)
 
 
 def _size_hints(s, wid):
