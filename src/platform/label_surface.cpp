@@ -11,8 +11,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWindow>
-#include <algorithm>
-#include <cmath>
 
 #include "platform/application.h"
 #include "platform/compositor_placement.h"
@@ -50,7 +48,7 @@ class LabelSurface : public QWindow {
     const QPlatformWindow* window = handle();
     if (!label_ || !isExposed() || !window) return;
     // In the device pixels the canvas attaches at: crisp at any whole scale.
-    const int scale = std::max(1, static_cast<int>(std::lround(window->devicePixelRatio())));
+    const int scale = BufferScale(this);
     const QSize pixels = window->geometry().size() * scale;
     CanvasBuffer& b = canvas_.Canvas(pixels.width(), pixels.height(), scale);
     if (!b.data) return;
@@ -104,8 +102,8 @@ class LabelSurface : public QWindow {
     const bool appears = shown && !isVisible();
     setVisible(shown);
     // A new subsurface takes its place on the dialog's surface with that surface's next commit,
-    // and the compositor shows it only from then: the dialog repaints
-    // under the label so that a commit comes even when nothing on the dialog changes.
+    // and the compositor shows it only from then: the dialog repaints under the label so that a
+    // commit comes even when nothing on the dialog changes.
     if (appears) label_->window()->update(place);
   }
 

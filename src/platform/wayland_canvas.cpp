@@ -27,6 +27,12 @@ void* NativeResource(const char* name, QWindow* window) {
 }
 }  // namespace
 
+int BufferScale(const QWindow* window) {
+  const QPlatformWindow* platformWindow = window->handle();
+  return std::max(
+      1, static_cast<int>(std::lround(platformWindow ? platformWindow->devicePixelRatio() : 1.0)));
+}
+
 struct WaylandCanvas::Buffer {
   Buffer(wl_shm* shm, int w, int h) : width(w), height(h), stride(w * 4) {
     bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h);
@@ -202,8 +208,7 @@ void WaylandCanvas::Attach(Buffer& b, std::span<const Rect> devicePixels) {
   wl_surface* surface = Surface();
   if (!surface) return;
   const QPlatformWindow* platformWindow = window_->handle();
-  const int scale = std::max(
-      1, static_cast<int>(std::lround(platformWindow ? platformWindow->devicePixelRatio() : 1.0)));
+  const int scale = BufferScale(window_);
   // A picture of the size before a configure (an expose comes before the next frame is
   // drawn at the new size) would tell the compositor the window is still that size: mutter
   // then clips the maximised window's geometry to it. The next frame shows the new size.

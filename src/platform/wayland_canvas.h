@@ -34,6 +34,9 @@ namespace platform::detail {
 // on commit releases at once, and one serves. Their releases come on an event queue of our
 // own, which Qt's reading of the connection fills and which is dispatched here, so Qt's queues
 // are never touched.
+// The window's scale as a whole number of device pixels a point, as its buffers are attached.
+int BufferScale(const QWindow* window);
+
 class WaylandCanvas {
  public:
   explicit WaylandCanvas(QWindow* window);
