@@ -1245,6 +1245,17 @@ class Panel:
             raise AssertionError("no thumb found in the slider")
         return best_span
 
+    def thumb_at_end(self, slider, top):
+        """Whether a slider's thumb lies at the top (or the bottom) of its track: its gap to
+        that end (the end's arrow) a quarter of its gap to the other end or less."""
+        _, track_top, _, track_bottom = self.rect(slider)
+        try:
+            thumb_top, thumb_bottom = self.thumb_span(slider)
+        except AssertionError:
+            return False
+        above, below = thumb_top - track_top, track_bottom - thumb_bottom
+        return 4 * (above if top else below) <= (below if top else above)
+
     def thumb(self, slider):
         """Centre of a slider's thumb, on the screen."""
         left, _, right, _ = self.rect(slider)

@@ -448,10 +448,21 @@ def _count_follows(s, panel, to_top):
     compositor that shows every other frame never shows.) On Wayland the read-out is a surface of
     its own, which has to come back each time the panel does; the panel's own surface keeps the
     count it had when it was shown."""
-    p = Panel(s, panel)
-    (p.drag_to_top if to_top else p.drag_to_bottom)("kMaxCountSliderId")
-    x, y, w, h = s.geometry(panel)
-    return until(lambda: _changes(s, (x, y, x + w, y + h)), 5)
+    slider = "kMaxCountSliderId"
+    # A panel just shown may not have painted or settled in its place yet, and a busy compositor
+    # may drop some of a drag's motions, so that the thumb stops short: the drag is done again
+    # until the thumb is at the end, or the count would soon stop changing.
+    for _ in range(3):
+        p = Panel(s, panel)
+        try:
+            (p.drag_to_top if to_top else p.drag_to_bottom)(slider)
+        except AssertionError:  # no thumb painted yet
+            time.sleep(0.5)
+            continue
+        if until(lambda: p.thumb_at_end(slider, to_top), 2):
+            x, y, w, h = s.geometry(panel)
+            return until(lambda: _changes(s, (x, y, x + w, y + h)), 5)
+    return False
 
 
 def _size_hints(s, wid):
