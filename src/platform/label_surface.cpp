@@ -4,6 +4,7 @@
 
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <QEvent>
 #include <QExposeEvent>
 #include <QGuiApplication>
@@ -85,7 +86,10 @@ class LabelSurface : public QWindow {
         setVisible(false);
         break;
       case QEvent::Expose:
-        if (object == parent() && Dialog()->isExposed()) Follow();
+        if (object == parent() && Dialog()->isExposed()) {
+          Follow();
+          ExposeWithDialog();
+        }
         break;
       default:
         break;
@@ -108,6 +112,16 @@ class LabelSurface : public QWindow {
   }
 
   QWindow* Dialog() const { return static_cast<QWindow*>(parent()); }
+
+  // Works round Qt (6.4 to 6.8 at least): while the dialog's frame callback is unanswered past
+  // 100 ms (mutter under load), Qt holds the dialog unexposed, and an exposure it then sends
+  // the dialog's subsurfaces (with a configure) leaves them unexposed. Once the answer comes only
+  // the dialog is exposed again: the label would never paint again. Can go when Qt exposes the
+  // subsurfaces with their window.
+  void ExposeWithDialog() {
+    if (isVisible() && !isExposed() && handle() && handle()->isExposed())
+      QWindowSystemInterface::handleExposeEvent(this, QRect(QPoint(), size()));
+  }
 
   // Pointer and clicks go through to the dialog, as over the label itself.
   void NoInput() {
