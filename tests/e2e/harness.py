@@ -829,11 +829,16 @@ for (var i = 0; i < cs.length; i++) {
         found = []
         for m in _VIEW.finditer(self._scene_graph()):
             title = re.match(r"top-level window '(.*)'(?: of |$)", m["what"])
+            outer = tuple(int(m[k]) for k in ("x1", "y1", "x2", "y2"))
             if m["ox1"] is not None:
                 x1, y1, x2, y2 = (int(m[k]) for k in ("ox1", "oy1", "ox2", "oy2"))
+            elif title and title[1] != "kolmira":
+                # Qt 6.4 tells a window's opaque part only when it changes, not again to the new
+                # surface of a window shown again: there the client area is within Qt's frame.
+                fl, ft, fr, fb = self._QT_FRAME
+                x1, y1, x2, y2 = outer[0] + fl, outer[1] + ft, outer[2] - fr, outer[3] - fb
             else:
-                x1, y1, x2, y2 = (int(m[k]) for k in ("x1", "y1", "x2", "y2"))
-            outer = tuple(int(m[k]) for k in ("x1", "y1", "x2", "y2"))
+                x1, y1, x2, y2 = outer
             found.append({"role": m["role"], "pid": int(m["pid"]), "sid": int(m["sid"]), "toplevel": bool(title),
                           "title": title[1] if title else m["what"], "rect": (x1, y1, x2 - x1, y2 - y1),
                           "frame": (x1 - outer[0], y1 - outer[1], outer[2] - x2, outer[3] - y2)})
