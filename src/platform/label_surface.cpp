@@ -102,7 +102,10 @@ class LabelSurface : public QWindow {
     if (!label_) return;
     const QRect place(label_->mapTo(label_->window(), QPoint()), label_->size());
     setGeometry(place);
-    const bool shown = label_->isVisible() && Dialog()->isExposed();
+    // A dialog hidden and shown again at once (restored from minimised) is still exposed to Qt
+    // when its label is shown, before the dialog has its new surface: a subsurface made then has
+    // no parent, and is never shown.
+    const bool shown = label_->isVisible() && Dialog()->isExposed() && DialogSurface();
     const bool appears = shown && !isVisible();
     setVisible(shown);
     // A new subsurface takes its place on the dialog's surface with that surface's next commit,
@@ -112,6 +115,12 @@ class LabelSurface : public QWindow {
   }
 
   QWindow* Dialog() const { return static_cast<QWindow*>(parent()); }
+
+  wl_surface* DialogSurface() const {
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native ? static_cast<wl_surface*>(native->nativeResourceForWindow("surface", Dialog()))
+                  : nullptr;
+  }
 
   // Works round Qt (6.4 to 6.8 at least): while the dialog's frame callback is unanswered past
   // 100 ms (mutter under load), Qt holds the dialog unexposed, and an exposure it then sends
