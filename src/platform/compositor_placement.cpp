@@ -360,8 +360,6 @@ QPoint PlaceGiven(QWidget* window) {
 
 }  // namespace
 
-bool CompositorShowsNewSubsurfaces() { return !Globals::Get().gtk; }
-
 void TellCompositorThePlace(QWidget* window) {
   if (!OnWayland() || !window->windowHandle()) return;
   if (SwayOffered()) {

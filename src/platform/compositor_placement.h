@@ -31,10 +31,5 @@ void TellCompositorItIsModal(QWidget* window);
 // and keeps that as the place told at the window's next showing (the place it had, which a drag
 // by the compositor may have changed, is no longer of use).
 void MoveInCompositor(QWidget* window, QPoint at);
-// Whether a subsurface made for a window shown again is shown with it. GNOME Shell 43 (mutter,
-// told by its gtk-shell), on two busy cores, now and then showed the desktop through its place
-// after the panel was minimised from its frame and shown again, 1 session in 3: there the window
-// shows all on its own surface.
-bool CompositorShowsNewSubsurfaces();
 
 }  // namespace platform::detail

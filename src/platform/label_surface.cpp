@@ -14,7 +14,6 @@
 #include <QWindow>
 
 #include "platform/application.h"
-#include "platform/compositor_placement.h"
 #include "platform/wayland_canvas.h"
 
 namespace platform::detail {
@@ -152,7 +151,7 @@ class LabelSurface : public QWindow {
 }  // namespace
 
 QWindow* LabelSurfaceFor(QLabel* label) {
-  if (!OnWayland() || !label || !CompositorShowsNewSubsurfaces()) return nullptr;
+  if (!OnWayland() || !label) return nullptr;
   QWindow* dialog = label->window()->windowHandle();
   if (!dialog) return nullptr;
   return new LabelSurface(label, dialog);  // the dialog's window owns it
