@@ -22,8 +22,9 @@ namespace {
 
 // A child window of the dialog's: Qt makes it a subsurface of the dialog's surface, placed where
 // the label is, with buffers of the label's size. It follows the label's place and the
-// dialog's showing: it is hidden before the dialog's surface goes, and shown again once the
-// dialog's new surface is exposed (a subsurface needs its parent's surface to exist).
+// dialog's showing: it is hidden with the dialog, whose hiding destroys the dialog's surface, and
+// shown again once the dialog's new surface is exposed (a subsurface needs its parent's surface
+// to exist).
 //
 // It is painted into buffers of its own, as the picture is, not through a backing store: Qt
 // asks a frame callback with each commit of a backing store, whose answer comes at the
@@ -81,7 +82,8 @@ class LabelSurface : public QWindow {
         if (object == label_) Follow();
         break;
       case QEvent::Hide:
-        // The dialog's hiding destroys its surface: its subsurface goes first.
+        // The label's or the dialog's. The dialog's comes once Qt has destroyed its surface,
+        // which leaves this one's role inert: the next showing makes both anew.
         setVisible(false);
         break;
       case QEvent::Expose:
