@@ -106,7 +106,7 @@ class LabelSurface : public QWindow {
     // A dialog hidden and shown again at once (restored from minimised) is still exposed to Qt
     // when its label is shown, before the dialog has its new surface: a subsurface made then has
     // no parent, and is never shown.
-    const bool shown = label_->isVisible() && Dialog()->isExposed() && DialogSurface();
+    const bool shown = label_->isVisible() && Dialog()->isExposed() && SurfaceOf(Dialog());
     const bool appears = shown && !isVisible();
     setVisible(shown);
     // A new subsurface takes its place on the dialog's surface with that surface's next commit,
@@ -116,12 +116,6 @@ class LabelSurface : public QWindow {
   }
 
   QWindow* Dialog() const { return static_cast<QWindow*>(parent()); }
-
-  wl_surface* DialogSurface() const {
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    return native ? static_cast<wl_surface*>(native->nativeResourceForWindow("surface", Dialog()))
-                  : nullptr;
-  }
 
   // Works round Qt (6.4 to 6.8 at least): while the dialog's frame callback is unanswered past
   // 100 ms (mutter under load), Qt holds the dialog unexposed, and an exposure it then sends

@@ -27,6 +27,10 @@ void* NativeResource(const char* name, QWindow* window) {
 }
 }  // namespace
 
+wl_surface* SurfaceOf(QWindow* window) {
+  return static_cast<wl_surface*>(NativeResource("surface", window));
+}
+
 int BufferScale(const QWindow* window) {
   const QPlatformWindow* platformWindow = window->handle();
   return std::max(
@@ -200,7 +204,7 @@ wl_surface* WaylandCanvas::Surface() {
   // Attached before the compositor's first configure is acknowledged, a buffer would be a
   // protocol error; a hidden window has no surface.
   if (!window_->isExposed()) return nullptr;
-  return static_cast<wl_surface*>(NativeResource("surface", window_));
+  return SurfaceOf(window_);
 }
 
 void WaylandCanvas::Attach(Buffer& b, std::span<const Rect> devicePixels) {

@@ -21,6 +21,11 @@ struct wl_surface;
 
 namespace platform::detail {
 
+// The window's scale as a whole number of device pixels a point, as its buffers are attached.
+int BufferScale(const QWindow* window);
+// The window's wl_surface; none while it is hidden (Qt makes one at each showing).
+wl_surface* SurfaceOf(QWindow* window);
+
 // A window's canvas on Wayland, shown on the window's own wl_surface from shared-memory buffers
 // of its own: a frame draws straight into a buffer the compositor has released, which is first
 // repaired from the one last presented by copying what it missed (see BufferRepair), and is
@@ -34,9 +39,6 @@ namespace platform::detail {
 // on commit releases at once, and one serves. Their releases come on an event queue of our
 // own, which Qt's reading of the connection fills and which is dispatched here, so Qt's queues
 // are never touched.
-// The window's scale as a whole number of device pixels a point, as its buffers are attached.
-int BufferScale(const QWindow* window);
-
 class WaylandCanvas {
  public:
   explicit WaylandCanvas(QWindow* window);
